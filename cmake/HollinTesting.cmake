@@ -1,0 +1,35 @@
+# GoogleTest for both builds and the Wine runner for the Windows one.
+if(NOT HOLLIN_TESTS)
+  return()
+endif()
+
+include(GoogleTest)
+
+if(CMAKE_CROSSCOMPILING)
+  # Debian ships GoogleTest only for Linux; the Windows build compiles it from source.
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+  # Every Windows program of the build runs in the build's own Wine prefix, never ~/.wine.
+  set(HOLLIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  set(HOLLIN_WINE_SESSION ${PROJECT_SOURCE_DIR}/cmake/wine-session.sh)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+    @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+    WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# hollin_test(<name> SOURCES ... [DEPENDS ...])
+# A GoogleTest executable whose tests ctest discovers when it runs (never at build time, so the
+# build never starts Wine).
+function(hollin_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE hollin_build_flags GTest::gtest_main ${ARG_DEPENDS})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+    PROPERTIES TIMEOUT 300)
+endfunction()

@@ -1,0 +1,76 @@
+// POSIX: std::atomic and an auto-reset event made of a mutex and a condition variable, so the
+// lock's algorithm runs unchanged under ThreadSanitizer.
+
+#include "core/lock_primitives.h"
+
+#include <sys/syscall.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+
+namespace Common::LockPrimitives {
+namespace {
+
+struct AutoResetEvent {
+  std::mutex mutex;
+  std::condition_variable signalled_cv;
+  bool signalled = false;
+};
+
+}  // namespace
+
+std::int32_t Increment(LockDetail::Int32& value) { return ++value; }
+std::int32_t Decrement(LockDetail::Int32& value) { return --value; }
+std::int32_t LoadCount(const LockDetail::Int32& value) { return value.load(); }
+
+std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
+  return value.exchange(replacement);
+}
+std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
+  // Only the owner can ever see its own id here, so a stale value is harmless.
+  return value.load(std::memory_order_relaxed);
+}
+
+void* ExchangeEvent(LockDetail::Handle& value, void* replacement) { return value.exchange(replacement); }
+void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
+  value.compare_exchange_strong(expected, replacement);
+  return expected;
+}
+
+std::uint32_t CurrentThreadId() {
+  thread_local const std::uint32_t id = static_cast<std::uint32_t>(syscall(SYS_gettid));
+  return id;
+}
+void YieldTimeSlice() { sched_yield(); }
+
+void* CreateAutoResetEvent() {
+  auto* event = new (std::nothrow) AutoResetEvent;
+  if (!event) {
+    // Without an event a waiter cannot wait; going on could admit a second owner.
+    std::fputs("RecursiveLock: cannot create an event\n", stderr);
+    std::abort();
+  }
+  return event;
+}
+void WaitForEvent(void* event) {
+  auto* e = static_cast<AutoResetEvent*>(event);
+  std::unique_lock<std::mutex> hold(e->mutex);
+  e->signalled_cv.wait(hold, [e] { return e->signalled; });
+  e->signalled = false;
+}
+void SignalEvent(void* event) {
+  auto* e = static_cast<AutoResetEvent*>(event);
+  {
+    std::lock_guard<std::mutex> hold(e->mutex);
+    e->signalled = true;
+  }
+  e->signalled_cv.notify_one();
+}
+void CloseEvent(void* event) { delete static_cast<AutoResetEvent*>(event); }
+
+}  // namespace Common::LockPrimitives

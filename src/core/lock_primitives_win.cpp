@@ -1,0 +1,54 @@
+// Windows: Interlocked operations and a kernel auto-reset event.
+
+#include "core/lock_primitives.h"
+
+#include "core/win32.h"
+
+namespace Common::LockPrimitives {
+namespace {
+[[noreturn]] void FailFast() {
+  // No exception, no clean-up: the lock state cannot be trusted any more.
+  RaiseFailFastException(nullptr, nullptr, 0);
+  TerminateProcess(GetCurrentProcess(), 0xC0000409);
+  for (;;) {
+  }
+}
+}  // namespace
+
+std::int32_t Increment(LockDetail::Int32& value) { return InterlockedIncrement(&value); }
+std::int32_t Decrement(LockDetail::Int32& value) { return InterlockedDecrement(&value); }
+std::int32_t LoadCount(const LockDetail::Int32& value) {
+  return InterlockedCompareExchange(const_cast<LockDetail::Int32*>(&value), 0, 0);
+}
+
+std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
+  return static_cast<std::uint32_t>(InterlockedExchange(&value, static_cast<LONG>(replacement)));
+}
+std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
+  return static_cast<std::uint32_t>(value);
+}
+
+void* ExchangeEvent(LockDetail::Handle& value, void* replacement) {
+  return InterlockedExchangePointer(const_cast<void**>(&value), replacement);
+}
+void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
+  return InterlockedCompareExchangePointer(const_cast<void**>(&value), replacement, expected);
+}
+
+std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+void YieldTimeSlice() { Sleep(0); }
+
+void* CreateAutoResetEvent() {
+  HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  if (!event) FailFast();
+  return event;
+}
+void WaitForEvent(void* event) {
+  if (WaitForSingleObject(event, INFINITE) != WAIT_OBJECT_0) FailFast();
+}
+void SignalEvent(void* event) {
+  if (!SetEvent(event)) FailFast();
+}
+void CloseEvent(void* event) { CloseHandle(event); }
+
+}  // namespace Common::LockPrimitives

@@ -1,0 +1,15 @@
+#pragma once
+// The only place that includes <windows.h>, so every translation unit sees the same settings.
+
+#if !defined(_WIN32)
+#error "core/win32.h belongs to the Windows build only"
+#endif
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+
+#include <windows.h>

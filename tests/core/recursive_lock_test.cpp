@@ -1,0 +1,180 @@
+#include "core/recursive_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Common::RecursiveLock;
+using Common::ScopedLock;
+
+// Waits until `lock` has `count` lock calls outstanding and a contender has fetched the event it
+// is about to wait for.
+void WaitForWaiter(const RecursiveLock& lock, std::int32_t count) {
+  while (lock.Count() < count || !lock.HasEvent()) std::this_thread::yield();
+}
+
+TEST(RecursiveLock, StaticInstanceStartsAllZero) {
+  static RecursiveLock lock;  // constant-initialised: no dynamic initialiser runs
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Recursion(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+  EXPECT_FALSE(lock.HasEvent());
+  EXPECT_FALSE(lock.IsDisposed());
+}
+
+TEST(RecursiveLock, RecursionThreeDeepLeavesLockFree) {
+  RecursiveLock lock;
+  for (int depth = 1; depth <= 3; ++depth) {
+    lock.Lock();
+    EXPECT_EQ(lock.Count(), depth);
+    EXPECT_EQ(lock.Recursion(), depth);
+    EXPECT_NE(lock.Owner(), 0u);
+  }
+  for (int depth = 3; depth >= 1; --depth) lock.Unlock();
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Recursion(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+  EXPECT_FALSE(lock.HasEvent()) << "an uncontended lock never needs an event";
+}
+
+TEST(RecursiveLock, SecondThreadOwnsOnlyAfterLastUnlock) {
+  RecursiveLock lock;
+  std::atomic<bool> acquired{false};
+  std::int32_t recursionSeenByWaiter = -1;
+
+  lock.Lock();
+  lock.Lock();
+  EXPECT_FALSE(lock.HasEvent());
+  std::thread contender([&] {
+    lock.Lock();
+    recursionSeenByWaiter = lock.Recursion();
+    acquired = true;
+    lock.Unlock();
+  });
+  WaitForWaiter(lock, 3);  // first contention creates the event
+
+  lock.Unlock();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(acquired) << "one level is still held";
+  lock.Unlock();
+  contender.join();
+
+  EXPECT_TRUE(acquired);
+  EXPECT_EQ(recursionSeenByWaiter, 1);
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+  EXPECT_TRUE(lock.HasEvent()) << "the event stays for the life of a lock not disposed";
+}
+
+TEST(RecursiveLock, DisposedLockDropsEventWhenNobodyWaits) {
+  RecursiveLock lock;
+  // Create the event by contending once.
+  lock.Lock();
+  std::thread contender([&] {
+    lock.Lock();
+    lock.Unlock();
+  });
+  WaitForWaiter(lock, 2);
+  lock.Unlock();
+  contender.join();
+  ASSERT_TRUE(lock.HasEvent());
+
+  lock.Dispose();
+  EXPECT_TRUE(lock.IsDisposed());
+  EXPECT_FALSE(lock.HasEvent());
+
+  lock.Lock();
+  lock.Unlock();
+  EXPECT_FALSE(lock.HasEvent()) << "an uncontended pair after Dispose leaves no event";
+  EXPECT_EQ(lock.Count(), 0);
+}
+
+TEST(RecursiveLock, DisposedLockStillExcludes) {
+  RecursiveLock lock;
+  lock.Dispose();
+  int shared = 0;
+  std::atomic<bool> inside{false};
+  std::atomic<int> overlaps{0};
+  auto worker = [&] {
+    for (int i = 0; i < 2000; ++i) {
+      ScopedLock hold(&lock);
+      if (inside.exchange(true)) ++overlaps;
+      ++shared;
+      inside = false;
+    }
+  };
+  std::thread a(worker), b(worker), c(worker);
+  a.join();
+  b.join();
+  c.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(shared, 6000);
+  EXPECT_FALSE(lock.HasEvent()) << "the last uncontended acquisition gives the event back";
+}
+
+TEST(RecursiveLock, DisposeWithWaiterKeepsEventAndWakesIt) {
+  RecursiveLock lock;
+  std::atomic<bool> acquired{false};
+  lock.Lock();
+  std::thread waiter([&] {
+    lock.Lock();
+    acquired = true;
+    lock.Unlock();
+  });
+  WaitForWaiter(lock, 2);
+  lock.Dispose();  // re-enters: the lock is held by this thread
+  EXPECT_TRUE(lock.IsDisposed());
+  EXPECT_TRUE(lock.HasEvent()) << "a waiter still needs the event";
+  EXPECT_FALSE(acquired);
+  lock.Unlock();
+  waiter.join();
+  EXPECT_TRUE(acquired);
+  EXPECT_FALSE(lock.HasEvent()) << "the waiter, finding nobody behind it, closed the event";
+}
+
+TEST(ScopedLock, ReleasesOnExceptionAndIgnoresNull) {
+  RecursiveLock lock;
+  try {
+    ScopedLock hold(&lock);
+    EXPECT_EQ(lock.Count(), 1);
+    throw 42;
+  } catch (int) {
+  }
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+  ScopedLock none(nullptr);  // must neither crash nor touch any lock
+}
+
+TEST(RecursiveLock, StressCountsUnderContention) {
+  RecursiveLock lock;
+  long counter = 0;  // deliberately not atomic: the lock alone must protect it
+  constexpr int kThreads = 8;
+  constexpr int kIterations = 20000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < kIterations; ++i) {
+        lock.Lock();
+        if (i % 7 == 0) {
+          lock.Lock();  // recursive re-entry under contention
+          ++counter;
+          lock.Unlock();
+        } else {
+          ++counter;
+        }
+        lock.Unlock();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(counter, long{kThreads} * kIterations);
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that the builds, tests and benchmarks need, if any is missing.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ python3 zip unzip
+  # native tests, sanitizers, fuzzing, benchmarks and their peers
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  libexpat1-dev libspdlog-dev libtinyxml2-dev libssl-dev uuid-dev
+  # the Windows build and Wine to run it
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
+    missing+=("$package")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "== all required Debian packages are installed"
+  exit 0
+fi
+
+echo "== missing Debian packages: ${missing[*]}"
+if [ "$(id -u)" -ne 0 ]; then
+  echo "error: installing packages needs root. Run as root, or first:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi
+echo "== installing them with apt-get"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq --no-install-recommends "${missing[@]}"

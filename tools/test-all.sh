@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds every preset and runs every test suite: native, native-asan, native-tsan
+# and the Windows build under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/install-deps.sh
+export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
+
+stop_wine() {
+  WINEPREFIX="$PWD/build/windows/wineprefix" cmake/wine-session.sh stop
+}
+trap stop_wine EXIT
+
+for preset in native native-asan native-tsan windows; do
+  echo "== $preset: configure, build, test"
+  cmake --workflow --preset "$preset"
+done
+echo "== all test suites passed"
