@@ -36,8 +36,9 @@ class LayerNT {
 };
 
 // The process-wide instance. The DLL's start-up creates it right after resolving the optional
-// functions and releases it at unload; test programs do the same. CreateLayerNT returns false,
-// leaving the instance null, when it cannot be allocated.
+// functions and releases it at unload; test programs do the same. CreateLayerNT keeps an
+// instance that exists already, and returns false, leaving the instance null, when it cannot
+// be allocated.
 bool CreateLayerNT();
 void ReleaseLayerNT();
 LayerNT* LayerNTInstance();

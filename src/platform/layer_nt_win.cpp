@@ -89,6 +89,7 @@ void LayerNT::GetNativeSystemInfo(LPSYSTEM_INFO systemInfo) {
 }
 
 bool CreateLayerNT() {
+  if (processInstance) return true;  // never replaced while in use
   processInstance = new (std::nothrow) LayerNT();
   return processInstance != nullptr;
 }

@@ -13,8 +13,9 @@ namespace {
 constexpr std::uint32_t kLibraryNotLoaded = 0x00000001;
 constexpr std::uint32_t kSymbolNotFound = 0x00000017;
 
-constexpr std::uint64_t kLoadLineTag = 0x9A3C51D07E2B4401;
-constexpr std::uint64_t kSymbolLineTag = 0x9A3C51D07E2B4417;
+// One fixed line tag per place that makes an error.
+constexpr std::uint64_t kLoadLineTag = 0x53484C42'00000001;
+constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
 
 // The catalog's texts for these errors (entries 202 and 212) arrive with the catalog; until then
 // the errors carry no message.

@@ -175,7 +175,10 @@ TEST_F(LayerNTTest, ImportedFunctionsReachWindows) {
 
 TEST(LayerNTInstance, CreatedAndReleasedOnce) {
   ASSERT_TRUE(Windows::CreateLayerNT());
-  EXPECT_NE(Windows::LayerNTInstance(), nullptr);
+  LayerNT* const instance = Windows::LayerNTInstance();
+  EXPECT_NE(instance, nullptr);
+  ASSERT_TRUE(Windows::CreateLayerNT());
+  EXPECT_EQ(Windows::LayerNTInstance(), instance);
   Windows::ReleaseLayerNT();
   EXPECT_EQ(Windows::LayerNTInstance(), nullptr);
 }
