@@ -10,7 +10,7 @@ namespace Common {
 
 class OnceFlag {
  public:
-  constexpr OnceFlag() = default;
+  OnceFlag() = default;
   OnceFlag(const OnceFlag&) = delete;
   OnceFlag& operator=(const OnceFlag&) = delete;
 
