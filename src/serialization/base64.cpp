@@ -65,10 +65,11 @@ void EncodeBase64(Common::i_file& input, Common::WideString& target) {
     std::uint64_t got = 0;
     input.read(chunk, sizeof chunk, &got);
     if (got == 0) return;
-    // A stream that claims more than it was asked for delivers no more than the chunk.
+    const bool wholeChunk = got == sizeof chunk;
+    // A stream that claims more than it was asked for is broken: take the chunk and stop.
     if (got > sizeof chunk) got = sizeof chunk;
     AppendBase64(chunk, static_cast<std::size_t>(got), target);
-    if (got != sizeof chunk) return;
+    if (!wholeChunk) return;
   }
 }
 

@@ -148,9 +148,11 @@ class TrickleInput : public Common::i_file {
     *got = std::min({count, limit_, left});
     std::memcpy(buffer, bytes_.data() + position_, *got);
     position_ += *got;
+    if (overclaim) *got = count + 1;
   }
 
   std::vector<std::uint64_t> asked;
+  bool overclaim = false;  // report one byte more than asked for
 
  private:
   std::vector<unsigned char> bytes_;
@@ -171,6 +173,16 @@ TEST(Base64FromStream, ReadsWholeChunksUntilOneComesBackShort) {
   EncodeBase64(trickle, text);
   EXPECT_EQ(trickle.asked, (std::vector<std::uint64_t>{1536}));
   EXPECT_EQ(Printable(text), TestSupport::ReferenceBase64(bytes.data(), 1000));
+}
+
+TEST(Base64FromStream, StreamClaimingMoreThanAskedEndsAfterTheChunk) {
+  const std::vector<unsigned char> bytes = PatternBytes(5000);
+  TrickleInput input(bytes, 1536);
+  input.overclaim = true;
+  Common::WideString text;
+  EncodeBase64(input, text);
+  EXPECT_EQ(input.asked.size(), 1u);
+  EXPECT_EQ(Printable(text), TestSupport::ReferenceBase64(bytes.data(), 1536));
 }
 
 TEST(Base64FromStream, ExactMultipleOfTheChunkAsksOnceMoreAndGetsNothing) {
