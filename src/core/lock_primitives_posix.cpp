@@ -65,10 +65,10 @@ void WaitForEvent(void* event) {
 }
 void SignalEvent(void* event) {
   auto* e = static_cast<AutoResetEvent*>(event);
-  {
-    std::lock_guard<std::mutex> hold(e->mutex);
-    e->signalled = true;
-  }
+  // Notify while holding the mutex: the woken waiter may become owner of a disposed lock and
+  // delete this event as soon as the mutex is free, so nothing may touch it after the unlock.
+  std::lock_guard<std::mutex> hold(e->mutex);
+  e->signalled = true;
   e->signalled_cv.notify_one();
 }
 void CloseEvent(void* event) { delete static_cast<AutoResetEvent*>(event); }

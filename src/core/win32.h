@@ -13,3 +13,7 @@
 #endif
 
 #include <windows.h>
+
+// winuser.h maps GetMessage to GetMessageW, which would rename the error kinds' message operation
+// in every file that sees both; nothing here calls the window-message function.
+#undef GetMessage

@@ -69,6 +69,8 @@ TEST(RecursiveLock, SecondThreadOwnsOnlyAfterLastUnlock) {
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_TRUE(lock.HasEvent()) << "the event stays for the life of a lock not disposed";
+  lock.Dispose();
+  EXPECT_FALSE(lock.HasEvent());
 }
 
 TEST(RecursiveLock, DisposedLockDropsEventWhenNobodyWaits) {
@@ -175,6 +177,8 @@ TEST(RecursiveLock, StressCountsUnderContention) {
   EXPECT_EQ(counter, long{kThreads} * kIterations);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
+  lock.Dispose();  // gives the event back
+  EXPECT_FALSE(lock.HasEvent());
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#include "core/random.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include "core/random_source.h"
+
+namespace Common {
+
+namespace RandomSource {
+void FillFromCRandom(unsigned char* buffer, std::uint32_t length) {
+  for (std::uint32_t i = 0; i < length; ++i) {
+    buffer[i] = static_cast<unsigned char>(std::rand() & 0xFF);
+  }
+}
+}  // namespace RandomSource
+
+void FillRandom(unsigned char* buffer, std::uint32_t length) {
+  // The set-up decides the source for good: a process without a system generator never
+  // retries, and after it the source's state is only read.
+  static std::once_flag setUp;
+  std::call_once(setUp, RandomSource::SetUp);
+  if (RandomSource::FillFromSystem(buffer, length)) return;
+  RandomSource::FillFromCRandom(buffer, length);
+}
+
+}  // namespace Common

@@ -1,0 +1,138 @@
+#include "platform/impersonation_scope.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+#include "core/win32.h"
+#include "errors/error.h"
+#include "platform/thread_identity.h"
+
+namespace {
+
+using TestSupport::CurrentIdentity;
+using TestSupport::Impersonating;
+using TestSupport::ThreadIdentity;
+using Windows::ImpersonationScope;
+
+// Each case runs on a thread of its own, so an impersonation left behind cannot leak into the
+// next test.
+void OnFreshThread(const std::function<void()>& body) {
+  std::thread thread(body);
+  thread.join();
+}
+
+// The process's own token opened with TOKEN_QUERY only: a valid token handle that cannot be
+// impersonated (access denied).
+HANDLE QueryOnlyProcessToken() {
+  HANDLE token = nullptr;
+  EXPECT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+  return token;
+}
+
+TEST(ImpersonationScope, OnNonImpersonatingThreadSavesAndRestoresNothing) {
+  OnFreshThread([] {
+    ASSERT_FALSE(Impersonating());
+    {
+      ImpersonationScope scope(nullptr, MAXIMUM_ALLOWED);
+      EXPECT_EQ(scope.SavedToken(), nullptr);
+      EXPECT_FALSE(Impersonating());
+    }
+    EXPECT_FALSE(Impersonating());
+  });
+}
+
+TEST(ImpersonationScope, OnImpersonatingThreadRunsAsProcessAndRestoresClient) {
+  OnFreshThread([] {
+    ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+    ThreadIdentity client;
+    ASSERT_TRUE(CurrentIdentity(client));
+    ASSERT_TRUE(client.impersonating);
+    {
+      ImpersonationScope scope(nullptr, MAXIMUM_ALLOWED);
+      EXPECT_NE(scope.SavedToken(), nullptr);
+      EXPECT_FALSE(Impersonating());
+    }
+    ThreadIdentity after;
+    ASSERT_TRUE(CurrentIdentity(after));
+    EXPECT_EQ(after, client) << "the client's own token is back in force";
+    RevertToSelf();
+  });
+}
+
+TEST(ImpersonationScope, GivenTokenIsImpersonatedUntilTheEnd) {
+  for (bool clientFirst : {false, true}) {
+    SCOPED_TRACE(clientFirst ? "impersonating thread" : "non-impersonating thread");
+    OnFreshThread([clientFirst] {
+      if (clientFirst) {
+        ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+      }
+      ThreadIdentity before;
+      ASSERT_TRUE(CurrentIdentity(before));
+
+      HANDLE processToken = nullptr;
+      ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &processToken));
+      {
+        ImpersonationScope scope(processToken, MAXIMUM_ALLOWED);
+        ThreadIdentity inside;
+        ASSERT_TRUE(CurrentIdentity(inside));
+        EXPECT_TRUE(inside.impersonating);
+        EXPECT_NE(inside, before);
+      }
+      CloseHandle(processToken);
+
+      ThreadIdentity after;
+      ASSERT_TRUE(CurrentIdentity(after));
+      EXPECT_EQ(after, before);
+      RevertToSelf();
+    });
+  }
+}
+
+TEST(ImpersonationScope, TokenThatCannotBeImpersonatedRaisesAndLeavesThreadAsItWas) {
+  struct Case {
+    const char* name;
+    bool clientFirst;
+    bool queryOnlyToken;  // otherwise a handle value that names no object
+    std::uint32_t windowsCode;
+  };
+  const Case cases[] = {
+      {"query-only token, non-impersonating thread", false, true, ERROR_ACCESS_DENIED},
+      {"query-only token, impersonating thread", true, true, ERROR_ACCESS_DENIED},
+      {"bogus handle, non-impersonating thread", false, false, ERROR_INVALID_HANDLE},
+      {"bogus handle, impersonating thread", true, false, ERROR_INVALID_HANDLE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    OnFreshThread([&c] {
+      if (c.clientFirst) {
+        ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+      }
+      ThreadIdentity before;
+      ASSERT_TRUE(CurrentIdentity(before));
+      HANDLE token = c.queryOnlyToken ? QueryOnlyProcessToken() : reinterpret_cast<HANDLE>(0x1234);
+
+      bool raised = false;
+      try {
+        ImpersonationScope scope(token, MAXIMUM_ALLOWED);
+      } catch (const Common::Error& error) {
+        raised = true;
+        EXPECT_EQ(error.code(), 0x00141772u);
+        EXPECT_NE(error.lineTag(), 0u);
+        Common::Error reason = Common::Reason(error);
+        EXPECT_EQ(reason.code(), 0x0000FFF0u);
+        EXPECT_EQ(reason.GetNumber("code"), 0x80070000u | c.windowsCode);
+      }
+      EXPECT_TRUE(raised);
+
+      ThreadIdentity after;
+      ASSERT_TRUE(CurrentIdentity(after));
+      EXPECT_EQ(after, before);
+      if (c.queryOnlyToken) CloseHandle(token);
+      RevertToSelf();
+    });
+  }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+#pragma once
+// What the calling thread impersonates, as seen through its thread token. Under Wine every token
+// carries the same user, so "runs as the process" shows only as the absence of a thread token,
+// and "the same client" as the same token identifier.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "core/win32.h"
+
+namespace TestSupport {
+
+struct ThreadIdentity {
+  bool impersonating = false;
+  LUID tokenId{};  // unique per token object; meaningful only while impersonating
+
+  bool operator==(const ThreadIdentity& other) const {
+    return impersonating == other.impersonating &&
+           (!impersonating || (tokenId.LowPart == other.tokenId.LowPart &&
+                               tokenId.HighPart == other.tokenId.HighPart));
+  }
+  bool operator!=(const ThreadIdentity& other) const { return !(*this == other); }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const ThreadIdentity& identity) {
+  if (!identity.impersonating) return out << "no thread token";
+  return out << "thread token " << identity.tokenId.HighPart << ":" << identity.tokenId.LowPart;
+}
+
+inline ::testing::AssertionResult CurrentIdentity(ThreadIdentity& identity) {
+  HANDLE token = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+    DWORD lastError = GetLastError();
+    if (lastError != ERROR_NO_TOKEN) {
+      return ::testing::AssertionFailure() << "OpenThreadToken failed with " << lastError;
+    }
+    identity = ThreadIdentity{};
+    return ::testing::AssertionSuccess();
+  }
+  TOKEN_STATISTICS statistics{};
+  DWORD size = 0;
+  BOOL ok = GetTokenInformation(token, TokenStatistics, &statistics, sizeof(statistics), &size);
+  DWORD lastError = GetLastError();
+  CloseHandle(token);
+  if (!ok) return ::testing::AssertionFailure() << "GetTokenInformation failed with " << lastError;
+  identity.impersonating = true;
+  identity.tokenId = statistics.TokenId;
+  return ::testing::AssertionSuccess();
+}
+
+inline bool Impersonating() {
+  ThreadIdentity identity;
+  return CurrentIdentity(identity) && identity.impersonating;
+}
+
+}  // namespace TestSupport
