@@ -1,0 +1,21 @@
+#include "errors/utf8.h"
+
+namespace Common {
+
+void WideToUtf8(std::string& out, const WideChar* text, std::size_t maxCount) {
+  out.clear();
+  if (text == nullptr) return;
+  for (std::size_t i = 0; i < maxCount && text[i] != 0; ++i) {
+    unsigned char bytes[3];
+    out.append(reinterpret_cast<const char*>(bytes), EncodeUtf8(text[i], bytes));
+  }
+}
+
+bool Utf8ToWide(WideString& out, const char* text, std::size_t maxCount) {
+  out.clear();
+  if (text == nullptr) return true;
+  return DecodeUtf8(reinterpret_cast<const unsigned char*>(text), maxCount,
+                    [&out](WideChar unit) { out.push_back(unit); });
+}
+
+}  // namespace Common

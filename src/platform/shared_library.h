@@ -1,0 +1,39 @@
+#pragma once
+// An owned handle of one loaded dynamic library: exports by name, the library's full path, and
+// unloading when the handle is destroyed.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text.h"
+
+namespace Common {
+
+class SharedLibrary {
+ public:
+  SharedLibrary() = default;
+  SharedLibrary(const SharedLibrary&) = delete;
+  SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  // The address of the export `name`, or null when the library has none of that name.
+  virtual void* FindSymbol(const char* name) const = 0;
+  // As FindSymbol; a missing export raises Common::Error 0x00000017 with the library's full path
+  // as "token", `name` as "subtoken" and the Windows error as reason.
+  virtual void* GetSymbol(const char* name) const = 0;
+  // The full path as the system reports it for the loaded module, not the text asked for.
+  virtual WideString GetPath() const = 0;
+  // Unloads the library; addresses found through it are invalid from then on.
+  virtual ~SharedLibrary();
+};
+
+// Only this bit of LoadSharedLibrary's flags has a meaning: set, the system's standard search
+// order applies; clear, the libraries that the loaded one depends on are looked for in its own
+// folder first.
+constexpr std::uint32_t kSharedLibraryStandardSearch = 4;
+
+// Loads the library at `path`. A load that fails raises Common::Error 0x00000001 with `path` as
+// given in "token" and the Windows error as reason. Two loads of one library give two
+// independent objects; the module stays mapped until both are destroyed.
+std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags);
+
+}  // namespace Common

@@ -1,0 +1,76 @@
+#include "platform/shared_library.h"
+
+#include <type_traits>
+#include <utility>
+
+#include "core/win32.h"
+#include "errors/error.h"
+#include "platform/module_path.h"
+
+namespace Common {
+namespace {
+
+constexpr std::uint32_t kLibraryNotLoaded = 0x00000001;
+constexpr std::uint32_t kSymbolNotFound = 0x00000017;
+
+// One fixed line tag per place that makes an error.
+constexpr std::uint64_t kLoadLineTag = 0x53484C42'00000001;
+constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
+
+// The catalog's texts for these errors (entries 202 and 212) arrive with the catalog; until then
+// the errors carry no message.
+constexpr const WideChar* kLibraryNotLoadedMessage = nullptr;
+constexpr const WideChar* kSymbolNotFoundMessage = nullptr;
+
+struct FreeModule {
+  void operator()(HMODULE module) const { ::FreeLibrary(module); }
+};
+
+class SharedLibraryWin final : public SharedLibrary {
+ public:
+  SharedLibraryWin(HMODULE module, WideString path) : module(module), path(std::move(path)) {}
+  ~SharedLibraryWin() override { ::FreeLibrary(module); }
+
+  void* FindSymbol(const char* name) const override {
+    return reinterpret_cast<void*>(::GetProcAddress(module, name));
+  }
+
+  void* GetSymbol(const char* name) const override {
+    void* symbol = reinterpret_cast<void*>(::GetProcAddress(module, name));
+    if (symbol) return symbol;
+    const DWORD windowsCode = ::GetLastError();
+    Error error =
+        MakeTokenError(kSymbolLineTag, kSymbolNotFound, kSymbolNotFoundMessage, path, name);
+    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+    throw error;
+  }
+
+  WideString GetPath() const override { return path; }
+
+ private:
+  HMODULE module;
+  WideString path;
+};
+
+}  // namespace
+
+SharedLibrary::~SharedLibrary() = default;
+
+std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
+  const DWORD loadFlags =
+      (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH;
+  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
+  if (!module) {
+    const DWORD windowsCode = ::GetLastError();
+    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded, kLibraryNotLoadedMessage, path);
+    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+    throw error;
+  }
+  // Unloads the module again should memory run out before the object owns it.
+  std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule> loaded(module);
+  auto library = std::make_unique<SharedLibraryWin>(module, ModuleFileName(module));
+  loaded.release();
+  return library;
+}
+
+}  // namespace Common
