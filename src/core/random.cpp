@@ -1,8 +1,8 @@
 #include "core/random.h"
 
 #include <cstdlib>
-#include <mutex>
 
+#include "core/once_flag.h"
 #include "core/random_source.h"
 
 namespace Common {
@@ -18,8 +18,8 @@ void FillFromCRandom(unsigned char* buffer, std::uint32_t length) {
 void FillRandom(unsigned char* buffer, std::uint32_t length) {
   // The set-up decides the source for good: a process without a system generator never
   // retries, and after it the source's state is only read.
-  static std::once_flag setUp;
-  std::call_once(setUp, RandomSource::SetUp);
+  static OnceFlag setUp;
+  setUp.Run(RandomSource::SetUp);
   if (RandomSource::FillFromSystem(buffer, length)) return;
   RandomSource::FillFromCRandom(buffer, length);
 }

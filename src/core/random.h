@@ -6,7 +6,10 @@
 
 namespace Common {
 
-// Never fails; may be called from any thread. The first call of the process sets the source up.
+// May be called from any thread. The first call of the process sets the source up; a missing or
+// refusing system generator is never reported, the C library's generator takes over. On Windows
+// the set-up runs inside an impersonation scope, whose error is the only one that can escape
+// (the next call then tries the set-up again).
 void FillRandom(unsigned char* buffer, std::uint32_t length);
 
 }  // namespace Common

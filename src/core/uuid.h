@@ -5,20 +5,10 @@
 #include <cstdint>
 #include <string>
 
+// The type itself is part of the event record and so of the host contract.
+#include "hollin/uuid.h"
+
 namespace Common {
-
-// The integer fields are in the machine's byte order (little-endian on every target we build).
-struct Uuid {
-  std::uint32_t data1;
-  std::uint16_t data2;
-  std::uint16_t data3;
-  std::uint8_t data4[8];
-};
-
-static_assert(sizeof(Uuid) == 16, "Uuid is exactly 16 bytes");
-static_assert(offsetof(Uuid, data2) == 4 && offsetof(Uuid, data3) == 6 &&
-                  offsetof(Uuid, data4) == 8,
-              "Uuid fields have no padding");
 
 // Fills `uuid` with random bytes and sets the version (4) and variant (10) bits.
 void GenerateUuid(Uuid& uuid);

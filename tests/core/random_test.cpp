@@ -50,6 +50,19 @@ TEST(FillRandom, TwoDrawsDiffer) {
   EXPECT_FALSE(std::equal(std::begin(first), std::end(first), std::begin(second)));
 }
 
+// This machine has a system generator, so the C library's generator must not be what fills.
+TEST(FillRandom, DrawsFromTheSystemGeneratorWhenItExists) {
+  unsigned char warmUp[1];
+  Common::FillRandom(warmUp, sizeof(warmUp));  // set-up done, so it cannot reseed below
+  std::srand(777);
+  std::vector<unsigned char> fromRand(64);
+  Common::RandomSource::FillFromCRandom(fromRand.data(), 64);
+  std::srand(777);
+  std::vector<unsigned char> drawn(64);
+  Common::FillRandom(drawn.data(), 64);
+  EXPECT_NE(drawn, fromRand);
+}
+
 // The path FillRandom takes when the process has no system generator.
 TEST(FillFromCRandom, FillsWholeBufferFromRandFirstToLast) {
   for (std::uint32_t length : {0u, 1u, 16u, 1000u}) {

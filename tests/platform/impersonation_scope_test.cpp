@@ -12,6 +12,7 @@
 namespace {
 
 using TestSupport::CurrentIdentity;
+using TestSupport::HandleIsOpen;
 using TestSupport::Impersonating;
 using TestSupport::ThreadIdentity;
 using Windows::ImpersonationScope;
@@ -49,11 +50,14 @@ TEST(ImpersonationScope, OnImpersonatingThreadRunsAsProcessAndRestoresClient) {
     ThreadIdentity client;
     ASSERT_TRUE(CurrentIdentity(client));
     ASSERT_TRUE(client.impersonating);
+    void* saved = nullptr;
     {
       ImpersonationScope scope(nullptr, MAXIMUM_ALLOWED);
-      EXPECT_NE(scope.SavedToken(), nullptr);
+      saved = scope.SavedToken();
+      EXPECT_NE(saved, nullptr);
       EXPECT_FALSE(Impersonating());
     }
+    EXPECT_FALSE(HandleIsOpen(saved)) << "the scope closes the token it saved";
     ThreadIdentity after;
     ASSERT_TRUE(CurrentIdentity(after));
     EXPECT_EQ(after, client) << "the client's own token is back in force";
@@ -80,6 +84,7 @@ TEST(ImpersonationScope, GivenTokenIsImpersonatedUntilTheEnd) {
         EXPECT_TRUE(inside.impersonating);
         EXPECT_NE(inside, before);
       }
+      EXPECT_TRUE(HandleIsOpen(processToken)) << "the caller's token stays the caller's";
       CloseHandle(processToken);
 
       ThreadIdentity after;

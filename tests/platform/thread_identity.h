@@ -51,7 +51,13 @@ inline ::testing::AssertionResult CurrentIdentity(ThreadIdentity& identity) {
 
 inline bool Impersonating() {
   ThreadIdentity identity;
-  return CurrentIdentity(identity) && identity.impersonating;
+  EXPECT_TRUE(CurrentIdentity(identity));
+  return identity.impersonating;
+}
+
+inline bool HandleIsOpen(HANDLE handle) {
+  DWORD flags = 0;
+  return GetHandleInformation(handle, &flags) != FALSE;
 }
 
 }  // namespace TestSupport

@@ -1,0 +1,64 @@
+#pragma once
+// The job message event: the record that the library hands to the host's event handler, read by
+// the host in place. Field order and widths are the contract between the two sides, and the
+// string, vector and map members are those of the toolchain's standard library, so a host
+// built with the same toolchain (mingw-w64 g++, libstdc++) reads them directly.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "hollin/uuid.h"
+#include "hollin/wide_text.h"
+
+namespace EventManagement {
+
+struct Event {
+  Common::Uuid id;              // the event's own identifier, random version 4
+  std::uint32_t recordVersion;  // 1
+  std::uint32_t typeGroup;
+  std::uint32_t typeCode;
+  std::uint32_t level;          // 0, or 2..5
+  std::uint8_t auxId1[16];      // never set; all zero
+  std::uint64_t timeStamp;      // whole seconds since 1970-01-01 00:00 UTC
+  std::uint8_t auxId2[16];      // never set; all zero
+  Hollin::WideString message;
+  std::vector<unsigned char> packedData;  // the typed payload as a packet
+  std::map<std::string, Hollin::WideString> properties;  // never filled; empty
+
+  // Deep copies; a copy keeps the identifier, because it is the same event.
+  Event(const Event&) = default;
+  Event& operator=(const Event&) = default;
+  virtual ~Event() = default;
+
+ protected:
+  // Built only as part of a typed record, inside the library: the fixed values above, then a
+  // new random identifier.
+  Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t level);
+};
+
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
+struct TypedEvent : Event {
+  Payload data;  // the payload, kept unpacked beside its packed copy
+
+  // Inside the library only: the base part, the payload, then the payload packed.
+  explicit TypedEvent(const Payload& payload);
+  TypedEvent(const TypedEvent&) = default;
+  TypedEvent& operator=(const TypedEvent&) = default;
+  ~TypedEvent() override = default;
+};
+
+}  // namespace EventManagement
+
+namespace JobManagement {
+
+struct JobMessageEventData {
+  std::uint32_t Module;     // for an error, the high 16 bits of its code
+  std::uint32_t ErrorCode;  // for an error, the low 16 bits of its code
+};
+
+// The one event type that the library delivers; every Event* a handler receives points to one.
+using JobMessageEvent = EventManagement::TypedEvent<4, 5, JobMessageEventData, 2>;
+
+}  // namespace JobManagement

@@ -1,0 +1,123 @@
+#pragma once
+// What the host calls and what it hands in: the trace parameter record, the three trace
+// callbacks, the event handler, the registrar and unregistrar, and the exports of hollin.dll.
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "hollin/event.h"
+#include "hollin/wide_text.h"
+
+namespace Common {
+class Error;
+}
+
+namespace Hollin {
+
+// Value kinds of a trace parameter. Any other kind renders as an empty value.
+enum TraceKind : std::uint32_t {
+  kTraceInt32 = 0,       // signed 32-bit in the first 4 bytes of `value`
+  kTraceUInt32 = 1,      // unsigned 32-bit in the first 4 bytes
+  kTraceFloat = 2,       // 64-bit floating point
+  kTraceDouble = 3,      // 64-bit floating point, rendered like kTraceFloat
+  kTraceWideText = 4,    // pointer to zero-terminated UTF-16 text; null renders empty
+  kTraceInt64 = 5,
+  kTraceUInt64 = 6,
+  kTraceNarrowText = 7,  // pointer to zero-terminated 8-bit text, read as Latin-1; null renders empty
+  kTraceBoolean = 8,     // one byte, rendered as its decimal number
+};
+
+// One named parameter of a formatted trace. Arrays of them are laid out every 32 bytes.
+struct TraceParameter {
+  const char* name;  // 8-bit text read as Latin-1; null adds no name
+  std::uint32_t kind;
+  std::uint32_t padding;  // not read
+  union Value {
+    std::int32_t int32;
+    std::uint32_t uint32;
+    double real;
+    const WideChar* wide;
+    std::int64_t int64;
+    std::uint64_t uint64;
+    const char* narrow;
+    unsigned char boolean;
+  } value;
+  std::uint64_t reserved;  // not read
+};
+
+static_assert(std::is_standard_layout<TraceParameter>::value, "TraceParameter is a binary contract");
+static_assert(offsetof(TraceParameter, name) == 0, "TraceParameter layout");
+static_assert(offsetof(TraceParameter, kind) == 8, "TraceParameter layout");
+static_assert(offsetof(TraceParameter, value) == 16, "TraceParameter layout");
+static_assert(offsetof(TraceParameter, reserved) == 24, "TraceParameter layout");
+static_assert(sizeof(TraceParameter) == 32, "TraceParameter records follow each other every 32 bytes");
+
+// Levels: 1 is ignored (no event); 2..5 are kept; 0 and anything above 5 arrive as 0.
+// Texts are zero-terminated and required (never null). Every call runs on the caller's thread
+// and delivers before it returns, or queues while no handler is installed.
+using MessageTrace = void (*)(std::uint32_t level, std::uint32_t module, std::uint32_t code,
+                              const WideChar* text);
+using FormattedTrace = void (*)(std::uint32_t level, std::uint32_t module, std::uint32_t code,
+                                const WideChar* text, const TraceParameter* parameters,
+                                std::int32_t count);
+// Module and code come from the error's record (code >> 16, code & 0xFFFF); an empty handle
+// gives 0 and 0. The handle is only read.
+using ErrorTrace = void (*)(std::uint32_t level, const Common::Error* error);
+
+// Called with the plug-in lock held, so calls never overlap; the event is valid during the call
+// only and must be copied to be kept. The handler may trace on the same thread (the event
+// arrives at once, nested) and may call SetEventHandler. An exception it throws reaches the
+// host's trace or SetEventHandler call.
+using EventHandler = void (*)(EventManagement::Event* event);
+
+// A pointer-sized argument that the library passes through untouched.
+using HostArgument = std::uintptr_t;
+
+// Registrar and unregistrar take nine pointer-sized arguments; the library forwards the host's
+// arguments in their positions, so the host may give them any meaning (and any type that fits
+// in a register). The result is passed back to the host unchanged.
+using TraceRegistrar = std::intptr_t (*)(MessageTrace message, FormattedTrace formatted,
+                                         ErrorTrace error, HostArgument a4, HostArgument a5,
+                                         HostArgument a6, HostArgument a7, HostArgument a8,
+                                         HostArgument a9);
+using TraceUnregistrar = std::intptr_t (*)(MessageTrace message, HostArgument a2, HostArgument a3,
+                                           HostArgument a4, HostArgument a5, HostArgument a6,
+                                           HostArgument a7, HostArgument a8, HostArgument a9);
+
+}  // namespace Hollin
+
+// The exports of hollin.dll: C linkage, undecorated names.
+extern "C" {
+
+// Calls `registrar` with the three trace callbacks in the places of a2 and a3, then a4..a9
+// unchanged, and returns its result. Nothing is recorded: registering twice hands out the same
+// callbacks twice.
+std::intptr_t RegisterTraces(Hollin::TraceRegistrar registrar, Hollin::HostArgument a2 = 0,
+                             Hollin::HostArgument a3 = 0, Hollin::HostArgument a4 = 0,
+                             Hollin::HostArgument a5 = 0, Hollin::HostArgument a6 = 0,
+                             Hollin::HostArgument a7 = 0, Hollin::HostArgument a8 = 0,
+                             Hollin::HostArgument a9 = 0);
+
+// Calls `unregistrar` with the MessageTrace callback in place of itself, then a2..a9 unchanged,
+// and returns its result. The handler and the pending events are not touched.
+std::intptr_t UnregisterTraces(Hollin::TraceUnregistrar unregistrar, Hollin::HostArgument a2 = 0,
+                               Hollin::HostArgument a3 = 0, Hollin::HostArgument a4 = 0,
+                               Hollin::HostArgument a5 = 0, Hollin::HostArgument a6 = 0,
+                               Hollin::HostArgument a7 = 0, Hollin::HostArgument a8 = 0,
+                               Hollin::HostArgument a9 = 0);
+
+// Installs `handler` (null removes it). A non-null handler first receives every pending event,
+// oldest first, on this thread, before the call returns. Called by the handler itself while
+// pending events are being delivered to it, the change takes effect once they all have been
+// delivered, so that the queue is never disturbed under its own delivery.
+void SetEventHandler(Hollin::EventHandler handler);
+
+}  // extern "C"
+
+// Function pointer types for hosts that load the library by name (GetProcAddress).
+namespace Hollin {
+using RegisterTracesFunction = decltype(&::RegisterTraces);
+using UnregisterTracesFunction = decltype(&::UnregisterTraces);
+using SetEventHandlerFunction = decltype(&::SetEventHandler);
+}  // namespace Hollin

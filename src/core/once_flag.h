@@ -1,0 +1,33 @@
+#pragma once
+// A once-flag whose set-up may raise: a raise leaves the flag unset, so a later call runs the
+// set-up again. std::call_once cannot be used for such a set-up with mingw-w64's winpthreads:
+// there the call after a raise never returns.
+
+#include <atomic>
+#include <mutex>
+
+namespace Common {
+
+class OnceFlag {
+ public:
+  OnceFlag() = default;
+  OnceFlag(const OnceFlag&) = delete;
+  OnceFlag& operator=(const OnceFlag&) = delete;
+
+  // Runs `setUp` unless a call has already completed it; concurrent callers wait for the one
+  // that runs it. After the first completed run, a call is one acquire load.
+  template <typename Function>
+  void Run(Function&& setUp) {
+    if (done.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(mutex);
+    if (done.load(std::memory_order_relaxed)) return;
+    setUp();
+    done.store(true, std::memory_order_release);
+  }
+
+ private:
+  std::atomic<bool> done{false};
+  std::mutex mutex;
+};
+
+}  // namespace Common

@@ -1,0 +1,42 @@
+#pragma once
+// Hands built events to the host's handler, or keeps copies of them until a handler arrives.
+// One recursive lock guards the handler slot and the queue, and the handler is always called
+// with it held: handler calls never overlap, and a handler may trace on its own thread.
+
+#include "core/recursive_lock.h"
+#include "hollin/event.h"
+#include "hollin/trace.h"
+#include "plugin/pending_queue.h"
+
+namespace Plugin {
+
+class EventDelivery {
+ public:
+  constexpr EventDelivery() = default;
+  EventDelivery(const EventDelivery&) = delete;
+  EventDelivery& operator=(const EventDelivery&) = delete;
+
+  // To the handler at once, or a copy to the end of the queue. The caller keeps `event`.
+  void DeliverEvent(JobManagement::JobMessageEvent& event);
+
+  // Installs `handler` (null empties the slot); a non-null handler then receives every pending
+  // event, oldest first, before this returns. Called from inside the handler while pending
+  // events are being delivered, the change waits until that delivery is over: the queue is
+  // walked in place and must neither grow nor be emptied under it.
+  void SetEventHandler(Hollin::EventHandler handler);
+
+  // Unload: the lock is disposed, then pending events are destroyed without being delivered.
+  void Shutdown();
+
+ private:
+  void FlushPendingEvents();
+
+  Common::RecursiveLock lock_;
+  Hollin::EventHandler handler_ = nullptr;
+  PendingQueue<JobManagement::JobMessageEvent> pending_;
+  bool flushing_ = false;
+  bool handlerDeferred_ = false;
+  Hollin::EventHandler deferredHandler_ = nullptr;
+};
+
+}  // namespace Plugin

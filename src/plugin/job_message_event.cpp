@@ -1,0 +1,32 @@
+// Construction of the job message event: fixed values, a new identifier, the payload and its
+// packed copy. Copying and destruction are the members' own (see hollin/event.h).
+
+#include "core/uuid.h"
+#include "hollin/event.h"
+
+namespace EventManagement {
+
+Event::Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t level)
+    : id{},
+      recordVersion(1),
+      typeGroup(typeGroup),
+      typeCode(typeCode),
+      level(level),
+      auxId1{},
+      timeStamp(0),
+      auxId2{},
+      message(),
+      packedData(),
+      properties() {
+  Common::GenerateUuid(id);
+}
+
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
+TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(const Payload& payload)
+    : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {
+  // packedData stays empty until the payload packer is part of the build.
+}
+
+template struct TypedEvent<4, 5, JobManagement::JobMessageEventData, 2>;
+
+}  // namespace EventManagement

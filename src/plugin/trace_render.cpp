@@ -1,0 +1,111 @@
+#include "plugin/trace_render.h"
+
+#include <charconv>
+#include <cstring>
+#include <system_error>
+#include <type_traits>
+
+static_assert(std::is_same<Common::WideChar, Hollin::WideChar>::value,
+              "the library and the host contract use the same code unit");
+
+namespace Plugin {
+namespace {
+
+// Each byte becomes the UTF-16 unit of the same number (Latin-1), never through a code page.
+void AppendLatin1(Common::WideString& out, const char* text) {
+  for (; *text; ++text) out.push_back(static_cast<Common::WideChar>(static_cast<unsigned char>(*text)));
+}
+
+void AppendLatin1(Common::WideString& out, const char* begin, const char* end) {
+  for (; begin != end; ++begin)
+    out.push_back(static_cast<Common::WideChar>(static_cast<unsigned char>(*begin)));
+}
+
+template <class Integer>
+void AppendInteger(Common::WideString& out, Integer value) {
+  char digits[24];
+  const std::to_chars_result done = std::to_chars(digits, digits + sizeof digits, value);
+  AppendLatin1(out, digits, done.ptr);
+}
+
+// %g with 6 significant digits, independent of the process's C locale, with the exponent
+// written with at least three digits ("1.23457e+006") on every platform.
+void AppendGeneral(Common::WideString& out, double value) {
+  char digits[48];
+  const std::to_chars_result done =
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 6);
+  const char* end = done.ptr;
+  const char* exponent = static_cast<const char*>(std::memchr(digits, 'e', end - digits));
+  if (!exponent) {
+    AppendLatin1(out, digits, end);
+    return;
+  }
+  AppendLatin1(out, digits, exponent + 2);  // mantissa, 'e' and the sign
+  for (auto shown = end - (exponent + 2); shown < 3; ++shown) out.push_back(HOLLIN_WIDE('0'));
+  AppendLatin1(out, exponent + 2, end);
+}
+
+template <class Value>
+Value Read(const Hollin::TraceParameter& parameter) {
+  // The host may have filled the value through any member; read the leading bytes as they are.
+  Value value;
+  std::memcpy(&value, &parameter.value, sizeof value);
+  return value;
+}
+
+void AppendValue(Common::WideString& out, const Hollin::TraceParameter& parameter) {
+  switch (parameter.kind) {
+    case Hollin::kTraceInt32:
+      AppendInteger(out, Read<std::int32_t>(parameter));
+      break;
+    case Hollin::kTraceUInt32:
+      AppendInteger(out, Read<std::uint32_t>(parameter));
+      break;
+    case Hollin::kTraceFloat:
+    case Hollin::kTraceDouble:
+      AppendGeneral(out, Read<double>(parameter));
+      break;
+    case Hollin::kTraceWideText:
+      if (const Common::WideChar* text = Read<const Common::WideChar*>(parameter)) out.append(text);
+      break;
+    case Hollin::kTraceInt64:
+      AppendInteger(out, Read<std::int64_t>(parameter));
+      break;
+    case Hollin::kTraceUInt64:
+      AppendInteger(out, Read<std::uint64_t>(parameter));
+      break;
+    case Hollin::kTraceNarrowText:
+      if (const char* text = Read<const char*>(parameter)) AppendLatin1(out, text);
+      break;
+    case Hollin::kTraceBoolean:
+      AppendInteger(out, static_cast<unsigned>(Read<unsigned char>(parameter)));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+Common::WideString RenderTraceValue(const Hollin::TraceParameter& parameter) {
+  Common::WideString text;
+  AppendValue(text, parameter);
+  return text;
+}
+
+Common::WideString RenderTraceText(const Common::WideChar* text,
+                                   const Hollin::TraceParameter* parameters, std::int32_t count) {
+  Common::WideString result(text);
+  if (!parameters || count == 0) return result;
+  result.append(HOLLIN_WIDE("; "));
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i > 0) result.append(HOLLIN_WIDE(", "));
+    if (parameters[i].name) AppendLatin1(result, parameters[i].name);
+    result.append(HOLLIN_WIDE("=\""));
+    AppendValue(result, parameters[i]);
+    result.push_back(HOLLIN_WIDE('"'));
+  }
+  return result;
+}
+
+}  // namespace Plugin

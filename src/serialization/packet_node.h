@@ -1,0 +1,34 @@
+#pragma once
+// One element of a packet tree. Its content runs text 0, child 0, text 1, child 1, ..., text n,
+// so there is always one text more than there are children.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/text.h"
+
+namespace Serialization {
+
+struct PacketNode {
+  std::string name;
+  // std::string orders its keys byte-wise (unsigned), which both encodings rely on.
+  std::map<std::string, Common::WideString> attributes;
+  std::vector<std::unique_ptr<PacketNode>> children;
+  std::vector<Common::WideString> texts;
+  PacketNode* parent = nullptr;
+
+  explicit PacketNode(std::string elementName);
+  // Deletes the children in document order, without recursion, so a deep tree cannot exhaust
+  // the stack on the way out.
+  ~PacketNode();
+
+  PacketNode(const PacketNode&) = delete;
+  PacketNode& operator=(const PacketNode&) = delete;
+
+  // Appends `child` at the end of the content, followed by a new empty text, and returns it.
+  PacketNode& AppendChild(std::unique_ptr<PacketNode> child);
+};
+
+}  // namespace Serialization
