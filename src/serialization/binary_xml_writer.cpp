@@ -81,9 +81,9 @@ class BinaryXmlWriter {
 
 }  // namespace
 
-void WriteBinaryXml(Common::o_file& out, const PacketNode* root) {
-  if (root == nullptr) return;
-  BinaryXmlWriter(out).WriteDocument(*root);
+bool WriteBinaryXml(Common::o_file& out, const PacketNode* root) {
+  if (root != nullptr) BinaryXmlWriter(out).WriteDocument(*root);
+  return !out.has_error();
 }
 
 }  // namespace Serialization

@@ -11,8 +11,9 @@ class o_file;
 
 namespace Serialization {
 
-// Writes the document of `root` into `out`. Short writes are recorded in the stream's error,
-// never raised, and writing goes on after them. A null root writes nothing.
-void WriteBinaryXml(Common::o_file& out, const PacketNode* root);
+// Writes the document of `root` into `out` and tells whether the stream holds no error
+// afterwards. Short writes are recorded in the stream's error, never raised, and writing goes
+// on after them. A null root writes nothing.
+bool WriteBinaryXml(Common::o_file& out, const PacketNode* root);
 
 }  // namespace Serialization

@@ -21,8 +21,9 @@ class Serializer {
   // Not used by any operation of this library; kept for the callers that name them.
   static const MetaInfo ClassID;
   static const MetaInfo Object;
-  // Name of the attribute that carries a non-zero MetaInfo version.
-  static const std::string VersionAttribute;
+  // Name of the attribute that carries a non-zero MetaInfo version; constant-initialised, so
+  // it is ready for writes made during static initialisation.
+  static constexpr char VersionAttribute[] = "version";
 
   // The slot order below is part of the interface: keep it.
   virtual Serializer& WriteBytes(const MetaInfo& meta, const std::vector<unsigned char>& value) = 0;

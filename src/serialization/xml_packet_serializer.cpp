@@ -35,7 +35,6 @@ constexpr std::uint64_t kTagNodeNotCreated = 0x5A3F1C0D9E470007ull;
 
 const MetaInfo Serializer::ClassID("ClassID");
 const MetaInfo Serializer::Object("Object");
-const std::string Serializer::VersionAttribute("version");
 
 std::unique_ptr<Serializer> CreatePacketSerializer(std::uint32_t flags) {
   return std::make_unique<XMLPacketSerializer>(flags);

@@ -24,8 +24,7 @@ std::string Bytes(std::initializer_list<unsigned> bytes) {
 
 std::string BinaryOf(const PacketNode& root) {
   Common::buf_ofile<unsigned char> out;
-  WriteBinaryXml(out, &root);
-  EXPECT_FALSE(out.has_error());
+  EXPECT_TRUE(WriteBinaryXml(out, &root));
   return AsString(out.bytes);
 }
 
@@ -106,7 +105,7 @@ TEST(BinaryXmlWriter, ShortWriteStopsOnlyTheVarintInProgress) {
   // Writes: magic, 01, 01, root index, length, name, attribute count, text count, empty text0,
   // T's index, length, name, attribute count, text count, then C8 (refused) and 01.
   RecordingFile out(14, 1);
-  WriteBinaryXml(out, root.get());
+  EXPECT_FALSE(WriteBinaryXml(out, root.get()));
   ASSERT_TRUE(out.has_error());
   EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
   ASSERT_EQ(out.chunks.size(), 17u);
