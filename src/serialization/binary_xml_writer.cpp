@@ -43,12 +43,18 @@ class BinaryXmlWriter {
   }
 
   void WriteName(const std::string& name) {
-    const auto [entry, firstUse] = names_.emplace(name, names_.size());
-    WriteVarint(entry->second);
-    if (firstUse) {
-      WriteVarint(name.size());
-      WriteRaw(name);
+    // Looked up before inserting: most names are repeats, and emplace would build a map node
+    // for each of them first.
+    const auto known = names_.find(name);
+    if (known != names_.end()) {
+      WriteVarint(known->second);
+      return;
     }
+    const std::size_t index = names_.size();
+    names_.emplace(name, index);
+    WriteVarint(index);
+    WriteVarint(name.size());
+    WriteRaw(name);
   }
 
   void WriteString(const Common::WideString& text) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "errors/utf8.h"
 #include "serialization/packet_format.h"
@@ -18,8 +19,14 @@ constexpr char kCommentName[] = "!--";
 constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
 
+using WideView = std::basic_string_view<Common::WideChar>;
+
 // One UTF-16 code unit on its own, surrogates included, as one to three bytes.
 void AppendUtf8(std::string& out, Common::WideChar unit) {
+  if (unit < 0x80) {
+    out.push_back(static_cast<char>(unit));  // most units: no detour through a byte array
+    return;
+  }
   unsigned char bytes[3];
   out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
 }
@@ -31,7 +38,7 @@ bool IsSpace(Common::WideChar c) { return c == 0x20; }
 // Escapes one value so that a reader gives it back unchanged: a space is written raw only when
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
-void AppendEscaped(std::string& line, const Common::WideString& value, ValueContext context) {
+void AppendEscaped(std::string& line, WideView value, ValueContext context) {
   bool rawSpace = true;
   const std::size_t length = value.size();
   for (std::size_t i = 0; i < length; ++i) {
@@ -64,16 +71,16 @@ void AppendEscaped(std::string& line, const Common::WideString& value, ValueCont
 
 // CDATA keeps multi-line texts readable; it cannot hold "]]>", CR (readers turn it into LF) or
 // the control characters that XML forbids.
-bool FitsCdata(const Common::WideString& text) {
-  if (text.find(Common::WideChar('\n')) == Common::WideString::npos) return false;
-  if (text.find(HOLLIN_WIDE("]]>")) != Common::WideString::npos) return false;
+bool FitsCdata(WideView text) {
+  if (text.find(Common::WideChar('\n')) == WideView::npos) return false;
+  if (text.find(HOLLIN_WIDE("]]>")) != WideView::npos) return false;
   for (const Common::WideChar c : text) {
     if (c < 0x20 && c != '\t' && c != '\n') return false;
   }
   return true;
 }
 
-void AppendCdata(std::string& line, const Common::WideString& text) {
+void AppendCdata(std::string& line, WideView text) {
   line += "<![CDATA[";
   for (const Common::WideChar c : text) {
     if (c == '\n') {
@@ -146,17 +153,17 @@ class XmlTextWriter {
     const std::size_t childCount = node.children.size();
     for (std::size_t i = 0; i <= childCount; ++i) {
       const bool last = i == childCount;
-      Common::WideString text = node.texts[i];
+      WideView text = node.texts[i];
       // A space at the edge of a text next to a child turns into the line break before or
       // after that child.
       bool breakAfter = pretty;
       if (!last && !text.empty() && IsSpace(text.back())) {
-        text.pop_back();
+        text.remove_suffix(1);
         breakAfter = true;
       }
       if (!text.empty()) {
         if (i > 0 && text.size() >= 2 && IsSpace(text.front())) {
-          text.erase(0, 1);
+          text.remove_prefix(1);
           line_ += kLineBreak;
           AppendTabs(line_, level + 1);
         } else if (pretty) {
