@@ -2,6 +2,7 @@
 // looked up at run time with a fallback for systems that lack it.
 
 #include "core/time_primitives.h"
+#include "core/time_primitives_win.h"
 
 #include <cstddef>
 #include <cstring>
@@ -44,17 +45,6 @@ using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
                                          const SYSTEMTIME* local, SYSTEMTIME* utc);
 using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
 
-// For systems without TzSpecificLocalTimeToSystemTime. It applies the bias in force now, not the
-// one of the given date, and ignores `zone`.
-BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
-                                      SYSTEMTIME* utc) {
-  FILETIME localFileTime;
-  FILETIME utcFileTime;
-  return SystemTimeToFileTime(local, &localFileTime) &&
-         LocalFileTimeToFileTime(&localFileTime, &utcFileTime) &&
-         FileTimeToSystemTime(&utcFileTime, utc);
-}
-
 LocalToUtcFunction LocalToUtcConverter() {
   // Chosen once; the initialisation of a local static is safe against concurrent first use.
   static const LocalToUtcFunction converter = [] {
@@ -66,6 +56,15 @@ LocalToUtcFunction LocalToUtcConverter() {
 }
 
 }  // namespace
+
+BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
+                                      SYSTEMTIME* utc) {
+  FILETIME localFileTime;
+  FILETIME utcFileTime;
+  return SystemTimeToFileTime(local, &localFileTime) &&
+         LocalFileTimeToFileTime(&localFileTime, &utcFileTime) &&
+         FileTimeToSystemTime(&utcFileTime, utc);
+}
 
 SystemTime CurrentUtc() {
   SYSTEMTIME now;
