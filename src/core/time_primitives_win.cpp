@@ -7,8 +7,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/win32.h"
-
 namespace Common::TimePrimitives {
 namespace {
 
@@ -21,17 +19,6 @@ static_assert(offsetof(SystemTime, wHour) == offsetof(SYSTEMTIME, wHour));
 static_assert(offsetof(SystemTime, wMinute) == offsetof(SYSTEMTIME, wMinute));
 static_assert(offsetof(SystemTime, wSecond) == offsetof(SYSTEMTIME, wSecond));
 static_assert(offsetof(SystemTime, wMilliseconds) == offsetof(SYSTEMTIME, wMilliseconds));
-
-SYSTEMTIME ToWindows(const SystemTime& time) {
-  SYSTEMTIME converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
-SystemTime FromWindows(const SYSTEMTIME& time) {
-  SystemTime converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
 
 template <typename Function>
 Function Lookup(const char* module, const char* name) {
@@ -56,6 +43,17 @@ LocalToUtcFunction LocalToUtcConverter() {
 }
 
 }  // namespace
+
+SYSTEMTIME ToWindows(const SystemTime& time) {
+  SYSTEMTIME converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
+SystemTime FromWindows(const SYSTEMTIME& time) {
+  SystemTime converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
 
 BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
                                       SYSTEMTIME* utc) {
