@@ -15,9 +15,8 @@ using Common::Error;
 // A library-load failure: path and function, a missing-symbol error with token and subtoken,
 // and the Windows error underneath.
 Error ThreeErrorChain() {
-  Error outer = Common::MakePathError(0x1001, 0x00140FA2,
-                                      HOLLIN_WIDE("C:\\Program Files\\Velmora\\icu38.dll"),
-                                      "ures_openDirect");
+  Error outer = Common::MakePathError(
+      0x1001, 0x00140FA2, HOLLIN_WIDE("C:\\Program Files\\Velmora\\icu38.dll"), "ures_openDirect");
   Error middle = Common::MakeTokenError(0x1002, 0x00000017,
                                         HOLLIN_WIDE("Cannot find the symbol in dynamic library."),
                                         HOLLIN_WIDE("icu38.dll"), "ures_openDirect_3_8");
