@@ -28,8 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::string narrow;
   Common::WideToUtf8(narrow, wide.c_str(), static_cast<std::size_t>(-1));
-  if (valid) Check(narrow == std::string(text, terminated));
-  else Check(wide.find(Common::WideChar('?')) != Common::WideString::npos);
+  if (valid)
+    Check(narrow == std::string(text, terminated));
+  else
+    Check(wide.find(Common::WideChar('?')) != Common::WideString::npos);
 
   Common::WideString again;
   Check(Common::Utf8ToWide(again, narrow.c_str(), static_cast<std::size_t>(-1)));

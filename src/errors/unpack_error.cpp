@@ -188,9 +188,9 @@ ErrorRecord* DecodeEntry(const unsigned char* bytes, std::size_t length, std::si
   Fill fill{record, measure.MessageOffset(), measure.NamesOffset(), measure.ValuesOffset()};
   ScanEntry(bytes, length, p, end, fill);  // cannot fail: the same bytes passed the first scan
 
-  return RecordStorage::PlaceHeader(
-      buffer.Release(), refCount, static_cast<std::uint32_t>(LoadLittleEndian(bytes + p, 4)), &kKind,
-      LoadLittleEndian(bytes + p + 4, 8));
+  const auto code = static_cast<std::uint32_t>(LoadLittleEndian(bytes + p, 4));
+  return RecordStorage::PlaceHeader(buffer.Release(), refCount, code, &kKind,
+                                    LoadLittleEndian(bytes + p + 4, 8));
 }
 
 }  // namespace

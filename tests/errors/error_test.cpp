@@ -56,38 +56,60 @@ std::vector<KindCase> KindCases() {
   return {
       {"plain", [] { return Error(11, 0x00141771); }, {}, "$module", {}},
       // Narrow messages are widened byte by byte: 0xE9 becomes U+00E9, not a sign-extended unit.
-      {"narrow message", [] { return Error(12, 0x009C0001, "caf\xE9"); },
-       WideString{'c', 'a', 'f', 0xE9}, "$module", {}},
-      {"wide message", [] { return Error(13, 0x00040004, kWideMessage.c_str()); }, kWideMessage,
-       "$module", {}},
-      {"windows error", [] { return Common::MakeWindowsError(5); }, {}, "code,$module",
+      {"narrow message",
+       [] { return Error(12, 0x009C0001, "caf\xE9"); },
+       WideString{'c', 'a', 'f', 0xE9},
+       "$module",
+       {}},
+      {"wide message",
+       [] { return Error(13, 0x00040004, kWideMessage.c_str()); },
+       kWideMessage,
+       "$module",
+       {}},
+      {"windows error",
+       [] { return Common::MakeWindowsError(5); },
+       {},
+       "code,$module",
        {NumberParameter("code", 0x80070005)}},
-      {"path", [] { return Common::MakePathError(14, 0x00140FA1, kPath.c_str()); }, {},
-       "path,$module", {WideParameter("path", kPath)}},
+      {"path",
+       [] { return Common::MakePathError(14, 0x00140FA1, kPath.c_str()); },
+       {},
+       "path,$module",
+       {WideParameter("path", kPath)}},
       {"path and function name",
-       [] { return Common::MakePathError(15, 0x00140FA2, kPath.c_str(), "ures_open"); }, {},
+       [] { return Common::MakePathError(15, 0x00140FA2, kPath.c_str(), "ures_open"); },
+       {},
        "path,function,$module",
        {WideParameter("path", kPath), NarrowParameter("function", "ures_open")}},
       {"path and function number",
-       [] { return Common::MakePathError(16, 0x00140FA3, kPath.c_str(), 0x1234567890ull); }, {},
+       [] { return Common::MakePathError(16, 0x00140FA3, kPath.c_str(), 0x1234567890ull); },
+       {},
        "path,function,$module",
        {WideParameter("path", kPath), NumberParameter("function", 0x1234567890ull)}},
       {"token",
        [] { return Common::MakeTokenError(17, 0x00000001, kWideMessage.c_str(), kToken.c_str()); },
-       kWideMessage, "token,$module", {WideParameter("token", kToken)}},
+       kWideMessage,
+       "token,$module",
+       {WideParameter("token", kToken)}},
       {"token as string object",
        [] { return Common::MakeTokenError(18, 0x00000001, kWideMessage.c_str(), kToken); },
-       kWideMessage, "token,$module", {WideParameter("token", kToken)}},
+       kWideMessage,
+       "token,$module",
+       {WideParameter("token", kToken)}},
       {"token and subtoken",
        [] {
          return Common::MakeTokenError(19, 0x00000017, kWideMessage.c_str(), kToken.c_str(),
                                        "u_init");
        },
-       kWideMessage, "token,subtoken,$module",
+       kWideMessage,
+       "token,subtoken,$module",
        {WideParameter("token", kToken), NarrowParameter("subtoken", "u_init")}},
       {"token object and subtoken",
-       [] { return Common::MakeTokenError(20, 0x00000017, kWideMessage.c_str(), kToken, "u_init"); },
-       kWideMessage, "token,subtoken,$module",
+       [] {
+         return Common::MakeTokenError(20, 0x00000017, kWideMessage.c_str(), kToken, "u_init");
+       },
+       kWideMessage,
+       "token,subtoken,$module",
        {WideParameter("token", kToken), NarrowParameter("subtoken", "u_init")}},
   };
 }
@@ -216,7 +238,8 @@ TEST(ErrorKinds, NullTextsAreAbsent) {
 template <typename T>
 T At(const Error& error, std::size_t offset) {
   T value;
-  std::memcpy(&value, reinterpret_cast<const unsigned char*>(error.Record()) + offset, sizeof value);
+  std::memcpy(&value, reinterpret_cast<const unsigned char*>(error.Record()) + offset,
+              sizeof value);
   return value;
 }
 
@@ -241,8 +264,7 @@ TEST(ErrorLayout, SizeWordFieldsAndCopiedTexts) {
   EXPECT_EQ(At<std::uint64_t>(number, 48), 0xABCDu);
   EXPECT_EQ(At<std::uint32_t>(number, 32), 56u + 2 * sizeof(WideChar));
 
-  const Error subtoken =
-      Common::MakeTokenError(1, 2, HOLLIN_WIDE("m"), HOLLIN_WIDE("t"), "s");
+  const Error subtoken = Common::MakeTokenError(1, 2, HOLLIN_WIDE("m"), HOLLIN_WIDE("t"), "s");
   EXPECT_EQ(At<std::uint64_t>(subtoken, 40), 64u);
   EXPECT_EQ(At<std::uint64_t>(subtoken, 48), 64u + 2 * sizeof(WideChar));
   EXPECT_EQ(At<std::uint64_t>(subtoken, 56), 64u + 4 * sizeof(WideChar));
@@ -341,7 +363,8 @@ const ErrorKind kHostKind = {DestroyHost, CloneHost, HostMessage, HostNumber,
                              HostNarrow,  HostWide,  HostNames};
 
 Error MakeHostError(std::uint32_t code, int* destroyed) {
-  return Error::FromRecord(&(new HostRecord{{{0}, code, nullptr, &kHostKind, 7}, destroyed})->header);
+  return Error::FromRecord(
+      &(new HostRecord{{{0}, code, nullptr, &kHostKind, 7}, destroyed})->header);
 }
 
 TEST(ErrorHandle, ReadsHostRecordsThroughTheirTable) {
@@ -377,7 +400,8 @@ TEST(ErrorHandle, LongChainIsReleasedWithoutRecursion) {
     Common::SetReason(next, head);
     head = std::move(next);
   }
-  EXPECT_EQ(Common::Reason(Common::Reason(head)).lineTag(), static_cast<std::uint64_t>(kLength - 3));
+  EXPECT_EQ(Common::Reason(Common::Reason(head)).lineTag(),
+            static_cast<std::uint64_t>(kLength - 3));
 }
 
 TEST(SetReason, SoleHolderChangesInPlaceAndReleasesTheOldReason) {
@@ -440,9 +464,7 @@ TEST(WindowsError, CodeTakesTheHresultForm) {
     std::uint64_t stored;
   };
   const Case cases[] = {
-      {5, 0x80070005},
-      {0, 0},
-      {static_cast<std::int32_t>(0x80004005), 0x80004005},
+      {5, 0x80070005},       {0, 0}, {static_cast<std::int32_t>(0x80004005), 0x80004005},
       {0x12345, 0x80072345},  // only the low 16 bits of a Win32 code
       {-1, 0xFFFFFFFF},
   };

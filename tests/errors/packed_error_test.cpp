@@ -56,8 +56,11 @@ struct Packed {
     return Le(code, 4).Le(tag, 8).Raw(message).Raw(std::string(1, '\0'));
   }
   Packed& Text(const std::string& name, char type, const std::string& value) {
-    return Raw(name).Raw(std::string(1, '\0')).Raw(std::string(1, type)).Raw(value).Raw(
-        std::string(1, '\0'));
+    return Raw(name)
+        .Raw(std::string(1, '\0'))
+        .Raw(std::string(1, type))
+        .Raw(value)
+        .Raw(std::string(1, '\0'));
   }
   Packed& Number(const std::string& name, std::uint64_t value) {
     return Raw(name).Raw(std::string(1, '\0')).Raw("N").Le(value, 8);
@@ -67,12 +70,11 @@ struct Packed {
 };
 
 TEST(PackError, PlainErrorHasTheExactBytes) {
-  const Bytes expected =
-      Packed().Entry(0x00141771, 0x1122334455667788).Module().End().bytes;
-  const Bytes literal = {0x01, 0x71, 0x17, 0x14, 0x00, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33, 0x22,
-                         0x11, 0x00, '$',  'm',  'o',  'd',  'u',  'l',  'e',  0x00, 'A',  'h',
-                         'o',  'l',  'l',  'i',  'n',  '_',  'v',  's',  'a',  '6',  '4',  '_',
-                         '3',  '2',  '2',  '3',  0x00, 0x00};
+  const Bytes expected = Packed().Entry(0x00141771, 0x1122334455667788).Module().End().bytes;
+  const Bytes literal = {0x01, 0x71, 0x17, 0x14, 0x00, 0x88, 0x77, 0x66, 0x55, 0x44, 0x33,
+                         0x22, 0x11, 0x00, '$',  'm',  'o',  'd',  'u',  'l',  'e',  0x00,
+                         'A',  'h',  'o',  'l',  'l',  'i',  'n',  '_',  'v',  's',  'a',
+                         '6',  '4',  '_',  '3',  '2',  '2',  '3',  0x00, 0x00};
   ASSERT_EQ(expected, literal);
   EXPECT_EQ(Pack(Error(0x1122334455667788, 0x00141771)), literal);
 }
@@ -85,12 +87,9 @@ TEST(PackError, EmptyHandleIsTheVersionByteAlone) {
 TEST(PackError, WindowsErrorKeepsItsCode) {
   const Error windows = Common::MakeWindowsError(5);
   const Bytes packed = Pack(windows);
-  EXPECT_EQ(packed, Packed()
-                        .Entry(0xFFF0, windows.lineTag())
-                        .Number("code", 0x80070005)
-                        .Module()
-                        .End()
-                        .bytes);
+  EXPECT_EQ(
+      packed,
+      Packed().Entry(0xFFF0, windows.lineTag()).Number("code", 0x80070005).Module().End().bytes);
   const Error unpacked = Unpack(packed);
   EXPECT_EQ(unpacked.code(), 0xFFF0u);
   EXPECT_EQ(unpacked.GetNumber("code"), windows.GetNumber("code"));
@@ -101,13 +100,14 @@ TEST(PackError, WindowsErrorKeepsItsCode) {
 TEST(PackError, TextsAreUtf8AndNarrowValuesPassUnchanged) {
   const WideString path = HOLLIN_WIDE("C:\\\u041F\u0430\u043F\u043A\u0430\\\u20AC.dll");
   const Error error = Common::MakePathError(3, 0x00140FA2, path.c_str(), "f\xE9");
-  EXPECT_EQ(Pack(error), Packed()
-                             .Entry(0x00140FA2, 3)
-                             .Text("path", 'W', "C:\\\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\\\xE2\x82\xAC.dll")
-                             .Text("function", 'A', "f\xE9")
-                             .Module()
-                             .End()
-                             .bytes);
+  EXPECT_EQ(Pack(error),
+            Packed()
+                .Entry(0x00140FA2, 3)
+                .Text("path", 'W', "C:\\\xD0\x9F\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB0\\\xE2\x82\xAC.dll")
+                .Text("function", 'A', "f\xE9")
+                .Module()
+                .End()
+                .bytes);
   // A narrow message is widened byte by byte before it is encoded.
   EXPECT_EQ(Pack(Error(4, 0x009C0007, "caf\xE9")),
             Packed().Entry(0x009C0007, 4, "caf\xC3\xA9").Module().End().bytes);
@@ -132,8 +132,8 @@ const WideChar* HostWide(const ErrorRecord*, const char* name) {
 }
 void HostDestroy(ErrorRecord*) {}
 ErrorRecord* HostClone(const ErrorRecord*) { return nullptr; }
-const ErrorKind kHostKind = {HostDestroy, HostClone,  HostMessage, HostNumber,
-                             HostNarrow,  HostWide,   HostNames};
+const ErrorKind kHostKind = {HostDestroy, HostClone, HostMessage, HostNumber,
+                             HostNarrow,  HostWide,  HostNames};
 
 TEST(WriteErrorBytes, AsksNarrowThenWideThenNumberAndSkipsEmptyNames) {
   HostRecord zeroCode{{{1}, 0, nullptr, &kHostKind, 9}, nullptr};
@@ -159,8 +159,8 @@ TEST(WriteErrorBytes, AsksNarrowThenWideThenNumberAndSkipsEmptyNames) {
 
 Error ThreeErrors() {
   Error first = Common::MakePathError(0xA1, 0x00140FA3, HOLLIN_WIDE("\u00C4\u0434.dll"), 42u);
-  Error second =
-      Common::MakeTokenError(0xA2, 0x00000017, HOLLIN_WIDE("\u20AC sym"), HOLLIN_WIDE("icu"), "u_init");
+  Error second = Common::MakeTokenError(0xA2, 0x00000017, HOLLIN_WIDE("\u20AC sym"),
+                                        HOLLIN_WIDE("icu"), "u_init");
   Common::SetReason(second, Common::MakeWindowsError(127));
   Common::SetReason(first, second);
   return first;
@@ -217,8 +217,13 @@ TEST(UnpackError, ClonedRecordAnswersTheSame) {
 }
 
 TEST(UnpackError, DuplicateNameAnswersItsFirstOccurrence) {
-  const Error error = Unpack(
-      Packed().Entry(0x10, 1).Number("x", 7).Text("x", 'A', "second").Text("y", 'A', "y").End().bytes);
+  const Error error = Unpack(Packed()
+                                 .Entry(0x10, 1)
+                                 .Number("x", 7)
+                                 .Text("x", 'A', "second")
+                                 .Text("y", 'A', "y")
+                                 .End()
+                                 .bytes);
   EXPECT_STREQ(error.GetNames(), "x,x,y");
   EXPECT_EQ(error.GetNumber("x"), 7u);
   EXPECT_EQ(error.GetNarrow("x"), nullptr);
@@ -276,10 +281,9 @@ TEST(UnpackError, DecodingStopsAtTheFirstProblemAndKeepsWhatCameBefore) {
       {"name without type", after(Packed().Entry(0x12, 2).Raw(std::string("name\0", 5))), 1},
       {"unknown type", after(Packed().Entry(0x12, 2).Text("x", 'Q', "v").End()), 1},
       {"lower-case type", after(Packed().Entry(0x12, 2).Text("x", 'a', "v").End()), 1},
-      {"A value unterminated",
-       after(Packed().Entry(0x12, 2).Raw(std::string("x\0Avalue", 8))), 1},
-      {"N value of 7 bytes",
-       after(Packed().Entry(0x12, 2).Raw(std::string("x\0N", 3)).Le(1, 7)), 1},
+      {"A value unterminated", after(Packed().Entry(0x12, 2).Raw(std::string("x\0Avalue", 8))), 1},
+      {"N value of 7 bytes", after(Packed().Entry(0x12, 2).Raw(std::string("x\0N", 3)).Le(1, 7)),
+       1},
       {"N value without end of parameters", after(Packed().Entry(0x12, 2).Number("x", 1)), 1},
       {"11 bytes after an entry", after(Packed().Le(0x12, 4).Le(2, 7)), 1},
   };
@@ -323,8 +327,13 @@ TEST(UnpackError, TruncationAtEveryLengthKeepsTheCompleteEntries) {
 }
 
 TEST(UnpackError, RecordLayoutPointsAtTypeBytes) {
-  const Error error =
-      Unpack(Packed().Entry(0x10, 1, "m").Text("ab", 'A', "v").Text("w", 'W', "x").Number("n", 9).End().bytes);
+  const Error error = Unpack(Packed()
+                                 .Entry(0x10, 1, "m")
+                                 .Text("ab", 'A', "v")
+                                 .Text("w", 'W', "x")
+                                 .Number("n", 9)
+                                 .End()
+                                 .bytes);
   const auto* bytes = reinterpret_cast<const unsigned char*>(error.Record());
   auto u32 = [bytes](std::size_t offset) {
     std::uint32_t value;
