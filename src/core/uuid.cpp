@@ -1,8 +1,5 @@
 #include "core/uuid.h"
 
-#include <cinttypes>
-#include <cstdio>
-
 #include "core/random.h"
 
 namespace Common {
@@ -14,12 +11,28 @@ void GenerateUuid(Uuid& uuid) {
 }
 
 std::string FormatUuid(const Uuid& uuid) {
-  char text[37];
-  std::snprintf(text, sizeof(text),
-                "%08" PRIX32 "-%04" PRIX16 "-%04" PRIX16 "-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                uuid.data1, uuid.data2, uuid.data3, uuid.data4[0], uuid.data4[1], uuid.data4[2],
-                uuid.data4[3], uuid.data4[4], uuid.data4[5], uuid.data4[6], uuid.data4[7]);
-  return std::string(text, 36);
+  // The text of "%08lX-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X", written directly: a
+  // formatted print costs ten times as much.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(36, '-');
+  std::size_t at = 0;
+  auto put = [&](std::uint32_t value, int digits) {
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) {
+      text[at++] = kDigits[(value >> shift) & 0xF];
+    }
+  };
+  auto skipHyphen = [&] { ++at; };
+  put(uuid.data1, 8);
+  skipHyphen();
+  put(uuid.data2, 4);
+  skipHyphen();
+  put(uuid.data3, 4);
+  skipHyphen();
+  put(uuid.data4[0], 2);
+  put(uuid.data4[1], 2);
+  skipHyphen();
+  for (int i = 2; i < 8; ++i) put(uuid.data4[i], 2);
+  return text;
 }
 
 }  // namespace Common
