@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# The main job: builds the Windows binaries with mingw-w64.
+# The main job: builds hollin.dll and its demo host with mingw-w64 and runs the host under Wine.
+# The host loads the DLL, queues a few traces before it installs a handler, then prints every
+# event, including those traced from two threads. Extra arguments go to trace-host (--json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,6 +9,11 @@ tools/install-deps.sh
 echo "== windows: configure and build"
 cmake --preset windows
 cmake --build --preset windows
-echo "== built the Windows binaries in build/windows/bin:"
-ls -1 build/windows/bin
-echo "== the plug-in DLL and its demo host are not part of the tree yet"
+
+stop_wine() {
+  WINEPREFIX="$PWD/build/windows/wineprefix" cmake/wine-session.sh stop
+}
+trap stop_wine EXIT
+
+echo "== running trace-host.exe under Wine (the first run makes the Wine prefix, about 10 s)"
+build/windows/wine-run.sh build/windows/bin/trace-host.exe "$@"

@@ -1,36 +1,6 @@
 #include "plugin/event_delivery.h"
 
 namespace Plugin {
-namespace {
-
-// Marks a flush for its whole duration and, on every way out, installs a handler that was set
-// from inside it.
-class FlushScope {
- public:
-  FlushScope(bool& flushing, bool& deferred, Hollin::EventHandler& deferredHandler,
-             Hollin::EventHandler& handler)
-      : flushing_(flushing), deferred_(deferred), deferredHandler_(deferredHandler), handler_(handler) {
-    flushing_ = true;
-  }
-  ~FlushScope() {
-    flushing_ = false;
-    if (deferred_) {
-      handler_ = deferredHandler_;
-      deferred_ = false;
-      deferredHandler_ = nullptr;
-    }
-  }
-  FlushScope(const FlushScope&) = delete;
-  FlushScope& operator=(const FlushScope&) = delete;
-
- private:
-  bool& flushing_;
-  bool& deferred_;
-  Hollin::EventHandler& deferredHandler_;
-  Hollin::EventHandler& handler_;
-};
-
-}  // namespace
 
 void EventDelivery::DeliverEvent(JobManagement::JobMessageEvent& event) {
   Common::ScopedLock hold(&lock_);
@@ -54,13 +24,26 @@ void EventDelivery::SetEventHandler(Hollin::EventHandler handler) {
 
 void EventDelivery::FlushPendingEvents() {
   if (pending_.empty()) return;
-  FlushScope scope(flushing_, handlerDeferred_, deferredHandler_, handler_);
+  flushing_ = true;
+  struct EndOfFlush {
+    EventDelivery* delivery;
+    ~EndOfFlush() { delivery->EndFlush(); }
+  } endOfFlush{this};
   // The handler cannot change during the flush, so every queued event goes to it directly and
   // nothing is appended while the queue is walked; a nested trace is delivered at once. The end
   // is read again after every event all the same.
   for (std::size_t i = 0; i < pending_.size(); ++i) DeliverEvent(pending_[i]);
   // Reached only when no handler call threw: otherwise every event stays queued for the next flush.
   pending_.Clear();
+}
+
+// On every way out of a flush: a handler set from inside it takes its place now.
+void EventDelivery::EndFlush() {
+  flushing_ = false;
+  if (!handlerDeferred_) return;
+  handler_ = deferredHandler_;
+  handlerDeferred_ = false;
+  deferredHandler_ = nullptr;
 }
 
 void EventDelivery::Shutdown() {

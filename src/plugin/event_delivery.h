@@ -30,6 +30,7 @@ class EventDelivery {
 
  private:
   void FlushPendingEvents();
+  void EndFlush();
 
   Common::RecursiveLock lock_;
   Hollin::EventHandler handler_ = nullptr;

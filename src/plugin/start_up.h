@@ -1,14 +1,33 @@
 #pragma once
-// The library's process-wide state, made in a fixed order when the library is loaded and taken
-// down in the reverse order when it is unloaded. Nothing of it is left to static constructors.
+// The library's process-wide state is made in a fixed order when the library is loaded and taken
+// down in the reverse order when it is unloaded; nothing of it is left to static constructors,
+// whose order the linker decides.
 
 namespace Plugin {
 
-// Runs every start-up step in order. On failure the steps already done are undone again and
-// false is returned; no exception leaves.
-bool StartUp() noexcept;
+struct StartUpStep {
+  void (*start)();  // may throw: the start-up then fails
+  void (*stop)();   // null when there is nothing to undo; must not throw
+};
 
-// Undoes the steps that StartUp completed, last first. Safe after a failed or partial start-up.
+// Runs steps in order and remembers how far it got, so that stopping undoes exactly the steps
+// that completed, last first, after a full or a failed start alike.
+class StartUpSequence {
+ public:
+  constexpr StartUpSequence(const StartUpStep* steps, int count) : steps_(steps), count_(count) {}
+
+  // False when a step threw; the steps before it have been undone again. No exception leaves.
+  bool Start() noexcept;
+  void Stop() noexcept;
+
+ private:
+  const StartUpStep* steps_;
+  int count_;
+  int done_ = 0;
+};
+
+// The library's own sequence, run by DllMain.
+bool StartUp() noexcept;
 void ShutDown() noexcept;
 
 }  // namespace Plugin

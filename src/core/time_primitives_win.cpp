@@ -1,0 +1,104 @@
+// Windows: the system clock and conversions of kernel32, and ntdll's seconds since 1970, each
+// looked up at run time with a fallback for systems that lack it.
+
+#include "core/time_primitives.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "core/win32.h"
+
+namespace Common::TimePrimitives {
+namespace {
+
+static_assert(sizeof(SystemTime) == sizeof(SYSTEMTIME), "SystemTime mirrors SYSTEMTIME");
+static_assert(offsetof(SystemTime, wYear) == offsetof(SYSTEMTIME, wYear));
+static_assert(offsetof(SystemTime, wMonth) == offsetof(SYSTEMTIME, wMonth));
+static_assert(offsetof(SystemTime, wDayOfWeek) == offsetof(SYSTEMTIME, wDayOfWeek));
+static_assert(offsetof(SystemTime, wDay) == offsetof(SYSTEMTIME, wDay));
+static_assert(offsetof(SystemTime, wHour) == offsetof(SYSTEMTIME, wHour));
+static_assert(offsetof(SystemTime, wMinute) == offsetof(SYSTEMTIME, wMinute));
+static_assert(offsetof(SystemTime, wSecond) == offsetof(SYSTEMTIME, wSecond));
+static_assert(offsetof(SystemTime, wMilliseconds) == offsetof(SYSTEMTIME, wMilliseconds));
+
+SYSTEMTIME ToWindows(const SystemTime& time) {
+  SYSTEMTIME converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
+SystemTime FromWindows(const SYSTEMTIME& time) {
+  SystemTime converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
+
+template <typename Function>
+Function Lookup(const char* module, const char* name) {
+  HMODULE handle = GetModuleHandleA(module);
+  if (!handle) return nullptr;
+  // Through void* so that the compiler accepts the change of function type.
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
+}
+
+using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
+                                         const SYSTEMTIME* local, SYSTEMTIME* utc);
+using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
+
+// For systems without TzSpecificLocalTimeToSystemTime. It applies the bias in force now, not the
+// one of the given date, and ignores `zone`.
+BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
+                                      SYSTEMTIME* utc) {
+  FILETIME localFileTime;
+  FILETIME utcFileTime;
+  return SystemTimeToFileTime(local, &localFileTime) &&
+         LocalFileTimeToFileTime(&localFileTime, &utcFileTime) &&
+         FileTimeToSystemTime(&utcFileTime, utc);
+}
+
+LocalToUtcFunction LocalToUtcConverter() {
+  // Chosen once; the initialisation of a local static is safe against concurrent first use.
+  static const LocalToUtcFunction converter = [] {
+    auto found =
+        Lookup<LocalToUtcFunction>("kernel32.dll", "TzSpecificLocalTimeToSystemTime");
+    return found ? found : &LocalToUtcWithCurrentBias;
+  }();
+  return converter;
+}
+
+}  // namespace
+
+SystemTime CurrentUtc() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  return FromWindows(now);
+}
+
+bool LocalToUtc(const SystemTime& local, SystemTime& utc) {
+  const SYSTEMTIME localTime = ToWindows(local);
+  SYSTEMTIME utcTime{};
+  if (!LocalToUtcConverter()(nullptr, &localTime, &utcTime)) return false;
+  utc = FromWindows(utcTime);
+  return true;
+}
+
+bool ToFileTime(const SystemTime& time, std::uint64_t& fileTime) {
+  const SYSTEMTIME systemTime = ToWindows(time);
+  FILETIME converted;
+  if (!SystemTimeToFileTime(&systemTime, &converted)) return false;
+  fileTime = (std::uint64_t{converted.dwHighDateTime} << 32) | converted.dwLowDateTime;
+  return true;
+}
+
+bool SystemSecondsSince1970(std::uint64_t fileTime, std::uint32_t& seconds) {
+  // Looked up on every call: ntdll is always loaded, and the lookup is cheap next to the rest.
+  auto convert = Lookup<SecondsSince1970Function>("Ntdll.dll", "RtlTimeToSecondsSince1970");
+  if (!convert) return false;
+  LARGE_INTEGER time;
+  time.QuadPart = static_cast<LONGLONG>(fileTime);
+  ULONG converted = 0;
+  if (!convert(&time, &converted)) return false;
+  seconds = converted;
+  return true;
+}
+
+}  // namespace Common::TimePrimitives

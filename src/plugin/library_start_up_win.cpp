@@ -1,0 +1,24 @@
+// The start-up order of hollin.dll, run from DllMain on the loader's thread.
+
+#include "platform/optional_functions.h"
+#include "plugin/process_delivery.h"
+#include "plugin/start_up.h"
+
+namespace Plugin {
+namespace {
+
+const StartUpStep kSteps[] = {
+    // Optional Windows functions, looked up in modules already loaded; null where absent.
+    {&Windows::ResolveOptionalFunctions, nullptr},
+    // The plug-in lock and the pending queue, empty.
+    {&StartProcessDelivery, &StopProcessDelivery},
+};
+
+StartUpSequence librarySequence(kSteps, sizeof kSteps / sizeof kSteps[0]);
+
+}  // namespace
+
+bool StartUp() noexcept { return librarySequence.Start(); }
+void ShutDown() noexcept { librarySequence.Stop(); }
+
+}  // namespace Plugin

@@ -1,0 +1,102 @@
+// hollin.dll's entry point, over a probe start-up that logs its steps: a failed start-up makes
+// LoadLibrary fail cleanly; FreeLibrary undoes the steps in reverse order; process exit runs
+// nothing at all.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "plugin_host.h"
+
+namespace {
+
+const std::wstring& ProbePath() {
+  static const std::wstring path = PluginTest::ExecutableFolder() + L"start_up_probe.dll";
+  return path;
+}
+
+class ProbeLog {
+ public:
+  ProbeLog() {
+    wchar_t folder[MAX_PATH];
+    GetTempPathW(MAX_PATH, folder);
+    path_ = std::wstring(folder) + L"hollin-probe-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    DeleteFileW(path_.c_str());
+    SetEnvironmentVariableW(L"HOLLIN_PROBE_LOG", path_.c_str());
+  }
+  ~ProbeLog() {
+    DeleteFileW(path_.c_str());
+    SetEnvironmentVariableW(L"HOLLIN_PROBE_LOG", nullptr);
+    SetEnvironmentVariableW(L"HOLLIN_PROBE_FAIL", nullptr);
+  }
+  std::string Read() const {
+    std::string text;
+    const HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return text;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
+    CloseHandle(file);
+    return text;
+  }
+
+ private:
+  std::wstring path_;
+};
+
+TEST(DllStartUp, FailureMakesLoadLibraryFailAndUndoesTheDoneSteps) {
+  ProbeLog log;
+  SetEnvironmentVariableW(L"HOLLIN_PROBE_FAIL", L"1");
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    SetLastError(0xDEADBEEF);
+    const HMODULE module = LoadLibraryW(ProbePath().c_str());
+    const DWORD error = GetLastError();
+    EXPECT_EQ(module, nullptr);
+    EXPECT_EQ(error, static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+  }
+  // Each attempt: the first step undone, the third never begun; the runtime cleans up after the
+  // failed load.
+  const std::string once = "start first\nstop first\nstatic destructor\n";
+  EXPECT_EQ(log.Read(), once + once);
+}
+
+TEST(DllStartUp, FreeLibraryUndoesTheStepsInReverse) {
+  ProbeLog log;
+  const HMODULE module = LoadLibraryW(ProbePath().c_str());
+  ASSERT_NE(module, nullptr);
+  EXPECT_EQ(log.Read(), "start first\nstart second\nstart third\n");
+  FreeLibrary(module);
+  EXPECT_EQ(log.Read(),
+            "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
+}
+
+// Run in a child process by the test below: loads the probe and lets the process end with it.
+TEST(DllStartUpChild, LoadAndExit) {
+  if (!GetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr, 0)) GTEST_SKIP() << "child only";
+  ASSERT_NE(LoadLibraryW(ProbePath().c_str()), nullptr);
+}
+
+TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
+  ProbeLog log;
+  wchar_t exe[4 * MAX_PATH];
+  GetModuleFileNameW(nullptr, exe, 4 * MAX_PATH);
+  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=DllStartUpChild.LoadAndExit";
+  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", L"1");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
+  ASSERT_TRUE(started) << GetLastError();
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(log.Read(), "start first\nstart second\nstart third\n");
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#include "plugin_host.h"
+
+#include <gtest/gtest.h>
+
+namespace PluginTest {
+namespace {
+
+LoadedPlugin* registering = nullptr;
+
+std::intptr_t CaptureCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace formatted,
+                               Hollin::ErrorTrace error, Hollin::HostArgument, Hollin::HostArgument,
+                               Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
+                               Hollin::HostArgument) {
+  registering->message = message;
+  registering->formatted = formatted;
+  registering->error = error;
+  return 1;
+}
+
+template <class Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+}
+
+}  // namespace
+
+std::wstring ExecutableFolder() {
+  wchar_t path[MAX_PATH * 4];
+  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
+  std::wstring folder(path, length);
+  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+LoadedPlugin::LoadedPlugin() {
+  const std::wstring path = ExecutableFolder() + L"hollin.dll";
+  module_ = LoadLibraryW(path.c_str());
+  EXPECT_NE(module_, nullptr) << "LoadLibraryW failed with " << GetLastError();
+  if (!module_) return;
+  registerTraces = Export<Hollin::RegisterTracesFunction>(module_, "RegisterTraces");
+  unregisterTraces = Export<Hollin::UnregisterTracesFunction>(module_, "UnregisterTraces");
+  setEventHandler = Export<Hollin::SetEventHandlerFunction>(module_, "SetEventHandler");
+  EXPECT_TRUE(registerTraces && unregisterTraces && setEventHandler);
+  if (!registerTraces) return;
+  registering = this;
+  registerTraces(&CaptureCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
+  registering = nullptr;
+  EXPECT_TRUE(message && formatted && error);
+}
+
+std::vector<Received>& ReceivedEvents() {
+  static std::vector<Received> received;
+  return received;
+}
+
+void RecordEvent(EventManagement::Event* event) {
+  ReceivedEvents().push_back(
+      Received{*static_cast<JobManagement::JobMessageEvent*>(event), GetCurrentThreadId()});
+}
+
+LoadedPlugin::~LoadedPlugin() {
+  if (module_) FreeLibrary(module_);
+}
+
+}  // namespace PluginTest

@@ -1,0 +1,44 @@
+#pragma once
+// A host of hollin.dll for the tests: loads the real library by path, finds its exports by name
+// and registers to obtain the trace callbacks. It uses nothing of the library but its public
+// header.
+
+#include <string>
+#include <vector>
+
+#include "core/win32.h"
+#include "hollin/host.h"
+
+namespace PluginTest {
+
+// The folder of the running executable, where the build puts hollin.dll beside the tests.
+std::wstring ExecutableFolder();
+
+class LoadedPlugin {
+ public:
+  LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
+  ~LoadedPlugin();
+  LoadedPlugin(const LoadedPlugin&) = delete;
+  LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+
+  HMODULE module() const { return module_; }
+  Hollin::RegisterTracesFunction registerTraces = nullptr;
+  Hollin::UnregisterTracesFunction unregisterTraces = nullptr;
+  Hollin::SetEventHandlerFunction setEventHandler = nullptr;
+  Hollin::MessageTrace message = nullptr;
+  Hollin::FormattedTrace formatted = nullptr;
+  Hollin::ErrorTrace error = nullptr;
+
+ private:
+  HMODULE module_ = nullptr;
+};
+
+// What the recording handler has seen: a copy of every event and the thread it came on.
+struct Received {
+  JobManagement::JobMessageEvent event;
+  DWORD thread;
+};
+std::vector<Received>& ReceivedEvents();
+void RecordEvent(EventManagement::Event* event);  // an EventHandler
+
+}  // namespace PluginTest

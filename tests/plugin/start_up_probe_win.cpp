@@ -1,0 +1,45 @@
+// A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what runs to
+// the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails.
+
+#include <stdexcept>
+#include <string>
+
+#include "core/win32.h"
+#include "plugin/start_up.h"
+
+namespace {
+
+void Log(const char* what) {
+  wchar_t path[MAX_PATH];
+  if (!GetEnvironmentVariableW(L"HOLLIN_PROBE_LOG", path, MAX_PATH)) return;
+  const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  const std::string line = std::string(what) + "\n";
+  DWORD written = 0;
+  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+// The C runtime destroys this on FreeLibrary; at process exit the entry point skips it.
+struct LogsItsDestruction {
+  ~LogsItsDestruction() { Log("static destructor"); }
+} logsItsDestruction;
+
+const Plugin::StartUpStep kSteps[] = {
+    {[] { Log("start first"); }, [] { Log("stop first"); }},
+    {[] {
+       if (GetEnvironmentVariableW(L"HOLLIN_PROBE_FAIL", nullptr, 0)) throw std::runtime_error("fails");
+       Log("start second");
+     },
+     [] { Log("stop second"); }},
+    {[] { Log("start third"); }, nullptr},
+};
+Plugin::StartUpSequence probeSequence(kSteps, 3);
+
+}  // namespace
+
+namespace Plugin {
+bool StartUp() noexcept { return probeSequence.Start(); }
+void ShutDown() noexcept { probeSequence.Stop(); }
+}  // namespace Plugin
