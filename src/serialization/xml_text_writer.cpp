@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "errors/utf8.h"
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
+#include "serialization/utf8_text.h"
 
 namespace Serialization {
 namespace {
@@ -21,14 +21,13 @@ constexpr int kNoIndent = -1;
 
 using WideView = std::basic_string_view<Common::WideChar>;
 
-// One UTF-16 code unit on its own, surrogates included, as one to three bytes.
-void AppendUtf8(std::string& out, Common::WideChar unit) {
+// Most units are ASCII: they skip the call into the shared encoder.
+void AppendUnit(std::string& out, Common::WideChar unit) {
   if (unit < 0x80) {
-    out.push_back(static_cast<char>(unit));  // most units: no detour through a byte array
-    return;
+    out.push_back(static_cast<char>(unit));
+  } else {
+    AppendUtf8(out, unit);
   }
-  unsigned char bytes[3];
-  out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
 }
 
 enum class ValueContext { kText, kAttribute };
@@ -64,7 +63,7 @@ void AppendEscaped(std::string& line, WideView value, ValueContext context) {
       // "]]>" may not stand in character data; the other greater-than signs stay as they are.
       line += "&gt;";
     } else {
-      AppendUtf8(line, c);
+      AppendUnit(line, c);
     }
   }
 }
@@ -86,7 +85,7 @@ void AppendCdata(std::string& line, WideView text) {
     if (c == '\n') {
       line += kLineBreak;
     } else {
-      AppendUtf8(line, c);
+      AppendUnit(line, c);
     }
   }
   line += "]]>";
@@ -99,7 +98,7 @@ void AppendCommentText(std::string& line, const Common::WideString& text) {
       line += kLineBreak;
     } else {
       if (c == '-' && previous == '-') line += kZeroWidthSpace;
-      AppendUtf8(line, c);
+      AppendUnit(line, c);
     }
     previous = c;
   }

@@ -1,0 +1,90 @@
+// A packet node that cannot be allocated, made on purpose: this program replaces the global
+// allocation functions so that the non-throwing single-object allocation behind BeginObject can
+// be made to fail.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "errors/error.h"
+#include "plugin/packed_identity.h"
+#include "serialization/xml_packet_serializer.h"
+
+namespace {
+
+std::atomic<bool> failNothrowObjects{false};
+
+void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
+
+void* AllocateOrThrow(std::size_t size) {
+  if (void* memory = Allocate(size)) return memory;
+  throw std::bad_alloc();
+}
+
+class FailingNodes {
+ public:
+  FailingNodes() { failNothrowObjects = true; }
+  ~FailingNodes() { failNothrowObjects = false; }
+};
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return failNothrowObjects ? nullptr : Allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+
+namespace {
+
+using Serialization::MetaInfo;
+
+constexpr std::uint32_t kNoMemory = 0x009C0007;
+
+TEST(SerializerWithoutMemory, BeginObjectRaisesNoMemoryAndLeavesTheTree) {
+  Serialization::XMLPacketSerializer serializer(Serialization::kNoXmlDeclaration);
+  serializer.BeginObject(MetaInfo("A"));
+  {
+    FailingNodes failing;
+    try {
+      serializer.BeginObject(MetaInfo("B"));
+      FAIL() << "no error raised";
+    } catch (const Common::Error& error) {
+      EXPECT_EQ(error.code(), kNoMemory);
+      const std::string expected = "SERIALIZER_ERROR_NO_MEMORY";
+      EXPECT_EQ(error.Message(), Common::WideString(expected.begin(), expected.end()));
+    }
+    // A value write that cannot open its element raises the same and closes nothing.
+    EXPECT_THROW(serializer.WriteUInt32(MetaInfo("C"), 1u), Common::Error);
+  }
+  EXPECT_EQ(serializer.GetCurrentMeta().name, "A");
+  serializer.EndObject(MetaInfo("A"));
+  const std::vector<unsigned char> packet = serializer.GetPacket();
+  EXPECT_EQ(std::string(packet.begin(), packet.end()),
+            "<XML_SERIALIZER><A /></XML_SERIALIZER>\r\n");
+}
+
+TEST(SerializerWithoutMemory, PackJobMessageDataLetsTheErrorThroughAndKeepsTheTarget) {
+  std::vector<unsigned char> target = {1, 2, 3};
+  {
+    FailingNodes failing;
+    try {
+      JobManagement::PackJobMessageData({4, 14}, target);
+      FAIL() << "no error raised";
+    } catch (const Common::Error& error) {
+      EXPECT_EQ(error.code(), kNoMemory);
+    }
+  }
+  EXPECT_EQ(target, (std::vector<unsigned char>{1, 2, 3}));
+}
+
+}  // namespace
