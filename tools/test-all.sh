@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test suite: native, native-asan, native-tsan
-# and the Windows build under Wine.
+# Builds every preset and runs every test suite: native, native-asan, native-tsan,
+# the Windows build under Wine, and the fuzz targets replaying their seed corpora.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,7 +12,7 @@ stop_wine() {
 }
 trap stop_wine EXIT
 
-for preset in native native-asan native-tsan windows; do
+for preset in native native-asan native-tsan windows fuzz; do
   echo "== $preset: configure, build, test"
   cmake --workflow --preset "$preset"
 done

@@ -4,6 +4,7 @@
 //
 // The event operations never report failure: when an event cannot be created, waited for or set,
 // continuing could let a second thread become owner, so they end the process at once (fail fast).
+// They are noexcept for the same reason: an exception escaping them ends the process too.
 
 #include "core/recursive_lock.h"
 
@@ -21,9 +22,9 @@ void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* e
 std::uint32_t CurrentThreadId();
 void YieldTimeSlice();
 
-void* CreateAutoResetEvent();
-void WaitForEvent(void* event);
-void SignalEvent(void* event);
+void* CreateAutoResetEvent() noexcept;
+void WaitForEvent(void* event) noexcept;
+void SignalEvent(void* event) noexcept;
 void CloseEvent(void* event);
 
 }  // namespace Common::LockPrimitives

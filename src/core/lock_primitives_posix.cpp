@@ -48,7 +48,7 @@ std::uint32_t CurrentThreadId() {
 }
 void YieldTimeSlice() { sched_yield(); }
 
-void* CreateAutoResetEvent() {
+void* CreateAutoResetEvent() noexcept {
   auto* event = new (std::nothrow) AutoResetEvent;
   if (!event) {
     // Without an event a waiter cannot wait; going on could admit a second owner.
@@ -57,16 +57,16 @@ void* CreateAutoResetEvent() {
   }
   return event;
 }
-void WaitForEvent(void* event) {
+void WaitForEvent(void* event) noexcept {
   auto* e = static_cast<AutoResetEvent*>(event);
   std::unique_lock<std::mutex> hold(e->mutex);
   e->signalled_cv.wait(hold, [e] { return e->signalled; });
   e->signalled = false;
 }
-void SignalEvent(void* event) {
+void SignalEvent(void* event) noexcept {
   auto* e = static_cast<AutoResetEvent*>(event);
-  // Notify while holding the mutex: the woken waiter may become owner of a disposed lock and
-  // delete this event as soon as the mutex is free, so nothing may touch it after the unlock.
+  // Notified with the mutex held: the thread that passes may dispose of the lock and delete the
+  // event at once, and it cannot get past the mutex before this call is done with the event.
   std::lock_guard<std::mutex> hold(e->mutex);
   e->signalled = true;
   e->signalled_cv.notify_one();

@@ -38,15 +38,15 @@ void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* e
 std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 void YieldTimeSlice() { Sleep(0); }
 
-void* CreateAutoResetEvent() {
+void* CreateAutoResetEvent() noexcept {
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
   if (!event) FailFast();
   return event;
 }
-void WaitForEvent(void* event) {
+void WaitForEvent(void* event) noexcept {
   if (WaitForSingleObject(event, INFINITE) != WAIT_OBJECT_0) FailFast();
 }
-void SignalEvent(void* event) {
+void SignalEvent(void* event) noexcept {
   if (!SetEvent(event)) FailFast();
 }
 void CloseEvent(void* event) { CloseHandle(event); }

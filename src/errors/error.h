@@ -97,7 +97,8 @@ void SetReason(Error& error, const Error& cause) noexcept;
 void SetWindowsReason(Error& error, std::int32_t windowsCode) noexcept;
 
 // Hands an error that is dealt with where it occurs to the reporter. Levels below 2 are ignored;
-// without a reporter (the library installs none) a report has no effect.
+// without a reporter (the library installs none) a report has no effect. A reporter must not
+// throw.
 using ErrorReporter = void (*)(int level, const Error& error);
 void ReportError(int level, const Error& error) noexcept;
 // Installs `reporter` (null for none) and returns the previous one.

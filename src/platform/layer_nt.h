@@ -42,6 +42,9 @@ class LayerNT {
 bool CreateLayerNT();
 void ReleaseLayerNT();
 LayerNT* LayerNTInstance();
+// Puts `replacement` (still owned by the caller) in the instance's place and returns the one it
+// replaces; tests use it to watch what goes through the table, and put the old one back.
+LayerNT* ExchangeLayerNT(LayerNT* replacement);
 
 // The optional addresses that the operations call: the process-wide ones (Windows::Optional())
 // when `functions` is null, which is the default. Tests pass a table with null entries to reach

@@ -101,6 +101,12 @@ void ReleaseLayerNT() {
 
 LayerNT* LayerNTInstance() { return processInstance; }
 
+LayerNT* ExchangeLayerNT(LayerNT* replacement) {
+  LayerNT* previous = processInstance;
+  processInstance = replacement;
+  return previous;
+}
+
 void UseOptionalFunctionsForLayerNT(const OptionalFunctions* functions) {
   substituteAddresses.store(functions, std::memory_order_release);
 }

@@ -18,6 +18,20 @@ void WaitForWaiter(const RecursiveLock& lock, std::int32_t count) {
   while (lock.Count() < count || !lock.HasEvent()) std::this_thread::yield();
 }
 
+// Every lock ends disposed, as the product's locks do at unload; with nobody waiting, that must
+// give its event back.
+class RecursiveLockTest : public testing::Test {
+ protected:
+  void TearDown() override {
+    lock.Dispose();
+    EXPECT_FALSE(lock.HasEvent());
+    EXPECT_EQ(lock.Count(), 0);
+    EXPECT_EQ(lock.Owner(), 0u);
+  }
+
+  RecursiveLock lock;
+};
+
 TEST(RecursiveLock, StaticInstanceStartsAllZero) {
   static RecursiveLock lock;  // constant-initialised: no dynamic initialiser runs
   EXPECT_EQ(lock.Count(), 0);
@@ -27,8 +41,7 @@ TEST(RecursiveLock, StaticInstanceStartsAllZero) {
   EXPECT_FALSE(lock.IsDisposed());
 }
 
-TEST(RecursiveLock, RecursionThreeDeepLeavesLockFree) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, RecursionThreeDeepLeavesLockFree) {
   for (int depth = 1; depth <= 3; ++depth) {
     lock.Lock();
     EXPECT_EQ(lock.Count(), depth);
@@ -42,8 +55,7 @@ TEST(RecursiveLock, RecursionThreeDeepLeavesLockFree) {
   EXPECT_FALSE(lock.HasEvent()) << "an uncontended lock never needs an event";
 }
 
-TEST(RecursiveLock, SecondThreadOwnsOnlyAfterLastUnlock) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, SecondThreadOwnsOnlyAfterLastUnlock) {
   std::atomic<bool> acquired{false};
   std::int32_t recursionSeenByWaiter = -1;
 
@@ -73,8 +85,7 @@ TEST(RecursiveLock, SecondThreadOwnsOnlyAfterLastUnlock) {
   EXPECT_FALSE(lock.HasEvent());
 }
 
-TEST(RecursiveLock, DisposedLockDropsEventWhenNobodyWaits) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, DisposedLockDropsEventWhenNobodyWaits) {
   // Create the event by contending once.
   lock.Lock();
   std::thread contender([&] {
@@ -96,8 +107,7 @@ TEST(RecursiveLock, DisposedLockDropsEventWhenNobodyWaits) {
   EXPECT_EQ(lock.Count(), 0);
 }
 
-TEST(RecursiveLock, DisposedLockStillExcludes) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, DisposedLockStillExcludes) {
   lock.Dispose();
   int shared = 0;
   std::atomic<bool> inside{false};
@@ -119,8 +129,7 @@ TEST(RecursiveLock, DisposedLockStillExcludes) {
   EXPECT_FALSE(lock.HasEvent()) << "the last uncontended acquisition gives the event back";
 }
 
-TEST(RecursiveLock, DisposeWithWaiterKeepsEventAndWakesIt) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, DisposeWithWaiterKeepsEventAndWakesIt) {
   std::atomic<bool> acquired{false};
   lock.Lock();
   std::thread waiter([&] {
@@ -139,8 +148,7 @@ TEST(RecursiveLock, DisposeWithWaiterKeepsEventAndWakesIt) {
   EXPECT_FALSE(lock.HasEvent()) << "the waiter, finding nobody behind it, closed the event";
 }
 
-TEST(ScopedLock, ReleasesOnExceptionAndIgnoresNull) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, ScopedLockReleasesOnExceptionAndIgnoresNull) {
   try {
     ScopedLock hold(&lock);
     EXPECT_EQ(lock.Count(), 1);
@@ -152,8 +160,7 @@ TEST(ScopedLock, ReleasesOnExceptionAndIgnoresNull) {
   ScopedLock none(nullptr);  // must neither crash nor touch any lock
 }
 
-TEST(RecursiveLock, StressCountsUnderContention) {
-  RecursiveLock lock;
+TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
   constexpr int kIterations = 20000;

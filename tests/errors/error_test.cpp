@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -295,6 +297,22 @@ TEST(ErrorHandle, CopiesShareTheRecordAndCountReferences) {
     EXPECT_EQ(record->refCount.load(), 3u);
   }
   EXPECT_EQ(record->refCount.load(), 1u);
+}
+
+TEST(ErrorHandle, CopiesOnManyThreadsKeepTheCountExact) {
+  const Error shared = Common::MakeTokenError(1, 0x01, HOLLIN_WIDE("m"), HOLLIN_WIDE("t"));
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&shared] {
+      for (int i = 0; i < 20000; ++i) {
+        Error copy = shared;
+        Error reason = Common::Reason(copy);
+        if (copy.GetWide("token") == nullptr || !reason.IsEmpty()) std::abort();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(shared.Record()->refCount.load(), 1u);
 }
 
 // A host's kind: records live on the test's side and count their destruction.

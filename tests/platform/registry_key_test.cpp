@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,66 @@ TEST_F(RegistryKeyTest, MissingKeyGivesDefaultAndItsStatus) {
     EXPECT_TRUE(key.KeyExists(testKey.Path(), 0, readOnly, &status)) << readOnly;
     EXPECT_EQ(status, ERROR_SUCCESS);
   }
+}
+
+// Records which registry operations reach the table, in order.
+class RecordingLayer : public Windows::LayerNT {
+ public:
+  LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired,
+                        PHKEY result) override {
+    calls.push_back("open");
+    return LayerNT::RegOpenKeyExW(key, subKey, options, desired, result);
+  }
+  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                           LPBYTE data, LPDWORD dataSize) override {
+    calls.push_back(data ? "query data" : "query size");
+    return LayerNT::RegQueryValueExW(key, valueName, reserved, type, data, dataSize);
+  }
+  DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) override {
+    calls.push_back(destination ? "expand" : "expanded size");
+    return LayerNT::ExpandEnvironmentStringsW(source, destination, size);
+  }
+  std::vector<std::string> calls;
+};
+
+TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
+  PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.Table");
+  const std::vector<unsigned char> data = Bytes(L"%SystemRoot%\\x", true);
+  testKey.SetExactValue(L"value", REG_EXPAND_SZ, data.data(), static_cast<DWORD>(data.size()));
+  const std::wstring missing = testKey.Path() + L"\\NoSuchKey";
+  RegistryKey key(HKEY_LOCAL_MACHINE, 0);
+  RecordingLayer layer;
+  Windows::LayerNT* const processLayer = Windows::ExchangeLayerNT(&layer);
+
+  using Calls = std::vector<std::string>;
+  struct Row {
+    const char* operation;
+    std::function<void()> read;
+    Calls calls;
+  } const rows[] = {
+      {"KeyExists", [&] { key.KeyExists(testKey.Path(), 0, true, nullptr); }, {"open"}},
+      {"ReadRawValue",
+       [&] {
+         wchar_t buffer[32];
+         key.ReadRawValue(testKey.Path(), L"value", buffer, sizeof buffer, REG_SZ);
+       },
+       {"open", "query data"}},
+      {"ReadString", [&] { key.ReadString(testKey.Path(), L"value", kDefault); },
+       {"open", "query size", "open", "query data"}},
+      {"ReadExpandedString", [&] { key.ReadExpandedString(testKey.Path(), L"value", kDefault); },
+       {"open", "query size", "open", "query data", "expanded size", "expand"}},
+      {"ReadString of a missing key", [&] { key.ReadString(missing, L"value", kDefault); },
+       {"open"}},
+      {"ReadExpandedString of a missing value",
+       [&] { key.ReadExpandedString(testKey.Path(), L"missing", kDefault); },
+       {"open", "query size"}},
+  };
+  for (const Row& row : rows) {
+    layer.calls.clear();
+    row.read();
+    EXPECT_EQ(layer.calls, row.calls) << row.operation;
+  }
+  Windows::ExchangeLayerNT(processLayer);
 }
 
 TEST_F(RegistryKeyTest, WithoutTheTableNothingIsRead) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,21 @@ TEST(BufIfile, EmptyBlockDeliversNothing) {
     EXPECT_EQ(ReadText(stream, 5), "");
     EXPECT_FALSE(stream.has_error());
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+TEST(BufIfile, CopyThatCannotBeAllocatedThrowsTheAllocatorsException) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer stops at an impossible allocation";
+  const char bytes[] = "0123456789";
+  // Without copying, the length is only recorded; with it, the block must be obtained first.
+  buf_ifile<char> borrowed(bytes, std::uint64_t{1} << 62, false);
+  EXPECT_EQ(borrowed.size(), std::uint64_t{1} << 62);
+  EXPECT_THROW(buf_ifile<char>(bytes, std::uint64_t{1} << 62, true), std::bad_alloc);
 }
 
 template <typename T>
