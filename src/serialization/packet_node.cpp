@@ -11,6 +11,7 @@ PacketNode::~PacketNode() {
   // grandchildren wait in `pending`, in document order, until their turn.
   std::vector<std::unique_ptr<PacketNode>> pending = std::move(children);
   for (std::size_t next = 0; next < pending.size(); ++next) {
+    if (!pending[next]) continue;  // a child taken out of the tree by its new owner
     std::vector<std::unique_ptr<PacketNode>>& grandchildren = pending[next]->children;
     for (std::unique_ptr<PacketNode>& grandchild : grandchildren) {
       pending.push_back(std::move(grandchild));

@@ -1,0 +1,95 @@
+#include "serialization/binary_xml_writer.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "errors/utf8.h"
+#include "serialization/streams/write_exactly.h"
+
+namespace Serialization {
+namespace {
+
+constexpr char kMagic[] = "BXML";
+constexpr unsigned char kHeaderByte = 0x01;
+
+class BinaryXmlWriter {
+ public:
+  explicit BinaryXmlWriter(Common::o_file& out) : out_(out) {}
+
+  void WriteDocument(const PacketNode& root) {
+    Common::WriteExactly(out_, kMagic, sizeof kMagic - 1);
+    WriteByte(kHeaderByte);
+    WriteByte(kHeaderByte);
+    WriteElement(root);
+  }
+
+ private:
+  void WriteByte(unsigned char value) { Common::WriteExactly(out_, &value, 1); }
+
+  void WriteRaw(const std::string& bytes) {
+    if (!bytes.empty()) Common::WriteExactly(out_, bytes.data(), bytes.size());
+  }
+
+  // Seven bits per byte, least significant group first, bit 7 set while more follow.
+  void WriteVarint(std::uint64_t value) {
+    do {
+      unsigned char group = value & 0x7F;
+      value >>= 7;
+      if (value != 0) group |= 0x80;
+      WriteByte(group);
+      if (out_.has_error()) return;
+    } while (value != 0);
+  }
+
+  void WriteName(const std::string& name) {
+    // Looked up before inserting: most names are repeats, and emplace would build a map node
+    // for each of them first.
+    const auto known = names_.find(name);
+    if (known != names_.end()) {
+      WriteVarint(known->second);
+      return;
+    }
+    const std::size_t index = names_.size();
+    names_.emplace(name, index);
+    WriteVarint(index);
+    WriteVarint(name.size());
+    WriteRaw(name);
+  }
+
+  void WriteString(const Common::WideString& text) {
+    utf8_.clear();
+    Common::WideToUtf8(utf8_, text.c_str(), static_cast<std::size_t>(-1));
+    WriteVarint(utf8_.size());
+    WriteRaw(utf8_);
+  }
+
+  void WriteElement(const PacketNode& node) {
+    WriteName(node.name);
+    WriteByte(static_cast<unsigned char>(node.attributes.size() & 0xFF));
+    for (const auto& [name, value] : node.attributes) {
+      WriteName(name);
+      WriteString(value);
+    }
+    const std::size_t childCount = node.children.size();
+    WriteVarint(childCount + 1);
+    WriteString(node.texts.front());
+    for (std::size_t i = 0; i < childCount; ++i) {
+      WriteElement(*node.children[i]);
+      WriteString(node.texts[i + 1]);
+    }
+  }
+
+  Common::o_file& out_;
+  std::map<std::string, std::size_t> names_;
+  std::string utf8_;
+};
+
+}  // namespace
+
+bool WriteBinaryXml(Common::o_file& out, const PacketNode* root) {
+  if (root != nullptr) BinaryXmlWriter(out).WriteDocument(*root);
+  return !out.has_error();
+}
+
+}  // namespace Serialization

@@ -1,0 +1,187 @@
+#include "serialization/xml_packet_serializer.h"
+
+#include <new>
+#include <utility>
+
+#include "errors/error.h"
+#include "errors/packed_error.h"
+#include "serialization/base64.h"
+#include "serialization/binary_xml_writer.h"
+#include "serialization/streams/buf_ifile.h"
+#include "serialization/streams/buf_ofile.h"
+#include "serialization/value_text.h"
+#include "serialization/xml_text_writer.h"
+
+namespace Serialization {
+namespace {
+
+constexpr char kRootName[] = "XML_SERIALIZER";
+
+constexpr std::uint32_t kMetaInfoInconsistent = 0x009C0001;
+constexpr std::uint32_t kNoMemory = 0x009C0007;
+
+// Line tags of the raise sites below; fixed for good, since they identify the site in reports.
+constexpr std::uint64_t kTagEndWithoutBegin = 0x5A3F1C0D9E470001ull;
+constexpr std::uint64_t kTagBeginWithoutCurrent = 0x5A3F1C0D9E470002ull;
+constexpr std::uint64_t kTagValueWithoutCurrent = 0x5A3F1C0D9E470003ull;
+constexpr std::uint64_t kTagNodeNotCreated = 0x5A3F1C0D9E470007ull;
+
+[[noreturn]] void RaiseInconsistent(std::uint64_t lineTag) {
+  throw Common::Error(lineTag, kMetaInfoInconsistent,
+                      "SERIALIZER_ERROR_META_INFO_INCONSISTENT_DURING_SERIALIZE");
+}
+
+}  // namespace
+
+const MetaInfo Serializer::ClassID("ClassID");
+const MetaInfo Serializer::Object("Object");
+
+std::unique_ptr<Serializer> CreatePacketSerializer(std::uint32_t flags) {
+  return std::make_unique<XMLPacketSerializer>(flags);
+}
+
+XMLPacketSerializer::XMLPacketSerializer(std::uint32_t formatFlags)
+    : root_(std::make_unique<PacketNode>(kRootName)), current_(root_.get()), flags_(formatFlags) {}
+
+XMLPacketSerializer::~XMLPacketSerializer() = default;
+
+Serializer& XMLPacketSerializer::BeginObject(const MetaInfo& meta) {
+  if (meta.name.empty()) return *this;
+  // After an unmatched EndObject or GetPacket there is nothing to append to.
+  if (current_ == nullptr) RaiseInconsistent(kTagBeginWithoutCurrent);
+  std::unique_ptr<PacketNode> node(new (std::nothrow) PacketNode(meta.name));
+  if (!node) {
+    throw Common::Error(kTagNodeNotCreated, kNoMemory, "SERIALIZER_ERROR_NO_MEMORY");
+  }
+  if (meta.version != 0) {
+    node->attributes[VersionAttribute] = UnsignedDecimalText(meta.version);
+  }
+  current_ = &current_->AppendChild(std::move(node));
+  return *this;
+}
+
+Serializer& XMLPacketSerializer::EndObject(const MetaInfo& meta) {
+  if (meta.name.empty()) return *this;
+  // The name is not compared with the element being closed: only the depth must match.
+  if (current_ != nullptr) current_ = current_->parent;
+  if (current_ == nullptr) RaiseInconsistent(kTagEndWithoutBegin);
+  return *this;
+}
+
+void XMLPacketSerializer::CloseValue(const MetaInfo& meta) {
+  try {
+    EndObject(meta);
+  } catch (const Common::Error& error) {
+    Common::ReportError(4, error);
+  }
+}
+
+template <typename Assign>
+Serializer& XMLPacketSerializer::WriteValue(const MetaInfo& meta, Assign&& assign) {
+  BeginObject(meta);
+  try {
+    if (current_ == nullptr) RaiseInconsistent(kTagValueWithoutCurrent);
+    assign(current_->texts.front());
+  } catch (...) {
+    CloseValue(meta);
+    throw;
+  }
+  CloseValue(meta);
+  return *this;
+}
+
+Serializer& XMLPacketSerializer::WriteBytes(const MetaInfo& meta,
+                                            const std::vector<unsigned char>& value) {
+  return WriteValue(meta, [&value](Common::WideString& text) {
+    if (value.empty()) return;
+    Common::buf_ifile<unsigned char> source(value.data(), value.size(), false);
+    EncodeBase64(source, text);
+  });
+}
+
+Serializer& XMLPacketSerializer::WriteUInt16(const MetaInfo& meta, const std::uint16_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = UnsignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteInt16(const MetaInfo& meta, const std::int16_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = SignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteString(const MetaInfo& meta, const std::string& value) {
+  return WriteValue(meta,
+                    [&value](Common::WideString& text) { text = WidenedBytes(value.c_str()); });
+}
+
+Serializer& XMLPacketSerializer::WriteInt64(const MetaInfo& meta, const std::int64_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = SignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteInt32(const MetaInfo& meta, const std::int32_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = SignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteUInt64(const MetaInfo& meta, const std::uint64_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = UnsignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteDouble(const MetaInfo& meta, const double& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = FixedDoubleText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteUInt32(const MetaInfo& meta, const std::uint32_t& value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = UnsignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteWString(const MetaInfo& meta,
+                                              const Common::WideString& value) {
+  return WriteValue(meta, [&value](Common::WideString& text) { text = value; });
+}
+
+Serializer& XMLPacketSerializer::WriteError(const MetaInfo& meta, const Common::Error& value) {
+  return WriteValue(meta, [&value](Common::WideString& text) {
+    std::uint32_t length = 0;
+    const std::unique_ptr<unsigned char[]> packed(Common::PackError(value, length));
+    Common::buf_ifile<char> source(reinterpret_cast<const char*>(packed.get()), length, false);
+    EncodeBase64(source, text);
+  });
+}
+
+Serializer& XMLPacketSerializer::WriteUuid(const MetaInfo& meta, const Common::Uuid& value) {
+  return WriteValue(meta, [&value](Common::WideString& text) {
+    text = WidenedBytes(Common::FormatUuid(value).c_str());
+  });
+}
+
+Serializer& XMLPacketSerializer::WriteUInt8(const MetaInfo& meta, std::uint8_t value) {
+  return WriteValue(meta, [value](Common::WideString& text) { text = UnsignedDecimalText(value); });
+}
+
+Serializer& XMLPacketSerializer::WriteBool(const MetaInfo& meta, bool value) {
+  return WriteValue(meta,
+                    [value](Common::WideString& text) { text = UnsignedDecimalText(value ? 1 : 0); });
+}
+
+std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
+  const std::unique_ptr<PacketNode> tree = std::move(root_);
+  current_ = nullptr;
+  if (!tree) return {};
+  Common::buf_ofile<unsigned char> stream;
+  if (flags_ & kBinaryXml) {
+    WriteBinaryXml(stream, tree.get());
+  } else {
+    WriteXmlText(stream, tree.get(), flags_);
+  }
+  stream.flush();
+  // A short write recorded in the stream does not stop the packet: it holds what was accepted.
+  return stream.bytes;
+}
+
+MetaInfo XMLPacketSerializer::GetCurrentMeta() {
+  return MetaInfo(current_ != nullptr ? current_->name : std::string());
+}
+
+void XMLPacketSerializer::SetContext(std::uint64_t value) { context_ = value; }
+
+std::uint64_t XMLPacketSerializer::GetContext() { return context_; }
+
+}  // namespace Serialization

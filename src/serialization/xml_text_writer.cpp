@@ -1,0 +1,205 @@
+#include "serialization/xml_text_writer.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "errors/utf8.h"
+#include "serialization/packet_format.h"
+#include "serialization/streams/write_exactly.h"
+
+namespace Serialization {
+namespace {
+
+constexpr unsigned char kUtf8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
+constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
+constexpr char kLineBreak[] = "\r\n";
+constexpr char kCommentName[] = "!--";
+// U+200B ZERO WIDTH SPACE: keeps two hyphens of a comment text from reading as "--".
+constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
+constexpr int kNoIndent = -1;
+
+using WideView = std::basic_string_view<Common::WideChar>;
+
+// One UTF-16 code unit on its own, surrogates included, as one to three bytes.
+void AppendUtf8(std::string& out, Common::WideChar unit) {
+  if (unit < 0x80) {
+    out.push_back(static_cast<char>(unit));  // most units: no detour through a byte array
+    return;
+  }
+  unsigned char bytes[3];
+  out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
+}
+
+enum class ValueContext { kText, kAttribute };
+
+bool IsSpace(Common::WideChar c) { return c == 0x20; }
+
+// Escapes one value so that a reader gives it back unchanged: a space is written raw only when
+// it is neither the first nor the last character nor follows a raw space, since readers may
+// collapse or trim those; every other character below U+0021 becomes a character reference.
+void AppendEscaped(std::string& line, WideView value, ValueContext context) {
+  bool rawSpace = true;
+  const std::size_t length = value.size();
+  for (std::size_t i = 0; i < length; ++i) {
+    const Common::WideChar c = value[i];
+    if (IsSpace(c) && !rawSpace && i != length - 1) {
+      line += ' ';
+      rawSpace = true;
+      continue;
+    }
+    rawSpace = false;
+    if (c < 0x21) {
+      char reference[8];
+      std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
+      line += reference;
+    } else if (c == '<') {
+      line += "&lt;";
+    } else if (c == '&') {
+      line += "&amp;";
+    } else if (c == '"' && context == ValueContext::kAttribute) {
+      line += "&quot;";
+    } else if (c == '>' && context == ValueContext::kText && i >= 2 && value[i - 1] == ']' &&
+               value[i - 2] == ']') {
+      // "]]>" may not stand in character data; the other greater-than signs stay as they are.
+      line += "&gt;";
+    } else {
+      AppendUtf8(line, c);
+    }
+  }
+}
+
+// CDATA keeps multi-line texts readable; it cannot hold "]]>", CR (readers turn it into LF) or
+// the control characters that XML forbids.
+bool FitsCdata(WideView text) {
+  if (text.find(Common::WideChar('\n')) == WideView::npos) return false;
+  if (text.find(HOLLIN_WIDE("]]>")) != WideView::npos) return false;
+  for (const Common::WideChar c : text) {
+    if (c < 0x20 && c != '\t' && c != '\n') return false;
+  }
+  return true;
+}
+
+void AppendCdata(std::string& line, WideView text) {
+  line += "<![CDATA[";
+  for (const Common::WideChar c : text) {
+    if (c == '\n') {
+      line += kLineBreak;
+    } else {
+      AppendUtf8(line, c);
+    }
+  }
+  line += "]]>";
+}
+
+void AppendCommentText(std::string& line, const Common::WideString& text) {
+  Common::WideChar previous = 0;
+  for (const Common::WideChar c : text) {
+    if (c == '\n') {
+      line += kLineBreak;
+    } else {
+      if (c == '-' && previous == '-') line += kZeroWidthSpace;
+      AppendUtf8(line, c);
+    }
+    previous = c;
+  }
+}
+
+void AppendTabs(std::string& line, int count) {
+  if (count > 0) line.append(static_cast<std::size_t>(count), '\t');
+}
+
+class XmlTextWriter {
+ public:
+  explicit XmlTextWriter(Common::o_file& out) : out_(out) {}
+
+  void WriteDocument(const PacketNode& root, std::uint32_t flags) {
+    if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
+    if (!(flags & kNoXmlDeclaration)) Common::WriteExactly(out_, kDeclaration, sizeof kDeclaration - 1);
+    WriteElement(root, (flags & kIndentedXml) ? 0 : kNoIndent);
+    Common::WriteExactly(out_, kLineBreak, sizeof kLineBreak - 1);
+  }
+
+ private:
+  void WriteLine() {
+    Common::WriteExactly(out_, line_.data(), line_.size());
+    line_.clear();
+  }
+
+  void WriteElement(const PacketNode& node, int level) {
+    line_ += '<';
+    line_ += node.name;
+    if (node.name == kCommentName && !node.texts.empty()) {
+      line_ += ' ';
+      AppendCommentText(line_, node.texts.front());
+      line_ += " -->";
+      WriteLine();
+      return;
+    }
+    for (const auto& [name, value] : node.attributes) {
+      line_ += ' ';
+      line_ += name;
+      line_ += "=\"";
+      AppendEscaped(line_, value, ValueContext::kAttribute);
+      line_ += '"';
+    }
+    if (node.texts.size() == 1 && node.texts.front().empty()) {
+      line_ += " />";
+      WriteLine();
+      return;
+    }
+    line_ += '>';
+    const bool pretty = level >= 0;
+    const std::size_t childCount = node.children.size();
+    for (std::size_t i = 0; i <= childCount; ++i) {
+      const bool last = i == childCount;
+      WideView text = node.texts[i];
+      // A space at the edge of a text next to a child turns into the line break before or
+      // after that child.
+      bool breakAfter = pretty;
+      if (!last && !text.empty() && IsSpace(text.back())) {
+        text.remove_suffix(1);
+        breakAfter = true;
+      }
+      if (!text.empty()) {
+        if (i > 0 && text.size() >= 2 && IsSpace(text.front())) {
+          text.remove_prefix(1);
+          line_ += kLineBreak;
+          AppendTabs(line_, level + 1);
+        } else if (pretty) {
+          line_ += kLineBreak;
+          AppendTabs(line_, level + 1);
+        }
+        if (FitsCdata(text)) {
+          AppendCdata(line_, text);
+        } else {
+          AppendEscaped(line_, text, ValueContext::kText);
+        }
+      }
+      if (breakAfter) {
+        line_ += kLineBreak;
+        if (!last) AppendTabs(line_, level + 1);
+      }
+      if (last) break;
+      if (!line_.empty()) WriteLine();
+      WriteElement(*node.children[i], pretty ? level + 1 : kNoIndent);
+    }
+    AppendTabs(line_, level);
+    line_ += "</";
+    line_ += node.name;
+    line_ += '>';
+    WriteLine();
+  }
+
+  Common::o_file& out_;
+  std::string line_;
+};
+
+}  // namespace
+
+void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags) {
+  if (root == nullptr) return;
+  XmlTextWriter(out).WriteDocument(*root, flags);
+}
+
+}  // namespace Serialization

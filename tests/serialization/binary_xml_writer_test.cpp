@@ -1,0 +1,123 @@
+#include "serialization/binary_xml_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "packet_test_support.h"
+#include "serialization/streams/buf_ofile.h"
+#include "serialization/streams/stream_errors.h"
+
+namespace {
+
+using namespace SerializationTest;
+using Serialization::WriteBinaryXml;
+
+const std::string kHeader("BXML\x01\x01", 6);
+const std::string kRootName = std::string("\x00\x0E", 2) + "XML_SERIALIZER";
+
+std::string Bytes(std::initializer_list<unsigned> bytes) {
+  std::string result;
+  for (unsigned b : bytes) result += static_cast<char>(b);
+  return result;
+}
+
+std::string BinaryOf(const PacketNode& root) {
+  Common::buf_ofile<unsigned char> out;
+  EXPECT_TRUE(WriteBinaryXml(out, &root));
+  return AsString(out.bytes);
+}
+
+struct DocumentCase {
+  const char* what;
+  std::function<void(PacketNode& root)> build;
+  std::string expected;  // everything after the header
+};
+
+TEST(BinaryXmlWriter, Documents) {
+  const std::string longText(200, 'x');
+  const std::string longerText(300, 'y');
+  const DocumentCase cases[] = {
+      {"empty root", [](PacketNode&) {}, kRootName + Bytes({0x00, 0x01, 0x00})},
+      {"repeated element name uses its index",
+       [](PacketNode& root) {
+         AddChild(root, "A", HOLLIN_WIDE("1"));
+         AddChild(root, "A");
+       },
+       kRootName + Bytes({0x00, 0x03, 0x00}) +              // root: no attributes, 3 texts
+           Bytes({0x01, 0x01, 'A', 0x00, 0x01, 0x01, '1'}) +  // first A, spelled out
+           Bytes({0x00}) +                                   // text 1 of the root
+           Bytes({0x01, 0x00, 0x01, 0x00}) +                 // second A, by index
+           Bytes({0x00})},
+      {"attribute reuses an element name",
+       [](PacketNode& root) {
+         AddChild(root, "version");
+         AddChild(root, "E").attributes["version"] = HOLLIN_WIDE("2");
+       },
+       kRootName + Bytes({0x00, 0x03, 0x00}) + Bytes({0x01, 0x07}) + "version" +
+           Bytes({0x00, 0x01, 0x00}) + Bytes({0x00}) +
+           Bytes({0x02, 0x01, 'E', 0x01, 0x01, 0x01, '2', 0x01, 0x00}) + Bytes({0x00})},
+      {"200-byte text", [&](PacketNode& root) { root.texts[0].assign(200, 'x'); },
+       kRootName + Bytes({0x00, 0x01, 0xC8, 0x01}) + longText},
+      {"300-byte text", [&](PacketNode& root) { root.texts[0].assign(300, 'y'); },
+       kRootName + Bytes({0x00, 0x01, 0xAC, 0x02}) + longerText},
+      {"UTF-8 per code unit",
+       [](PacketNode& root) {
+         root.texts[0] = Common::WideString{0x00E9, 0x20AC, 0xD83D, 0xDE00};
+       },
+       kRootName + Bytes({0x00, 0x01, 0x0B, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xED, 0xA0, 0xBD,
+                          0xED, 0xB8, 0x80})},
+      {"text ends at NUL",
+       [](PacketNode& root) { root.texts[0] = Common::WideString{'a', 'b', 0, 'c'}; },
+       kRootName + Bytes({0x00, 0x01, 0x02, 'a', 'b'})},
+      {"comment name is an ordinary element",
+       [](PacketNode& root) { AddChild(root, "!--", HOLLIN_WIDE("c")); },
+       kRootName + Bytes({0x00, 0x02, 0x00, 0x01, 0x03, '!', '-', '-', 0x00, 0x01, 0x01, 'c',
+                          0x00})},
+  };
+  for (const DocumentCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = MakeRoot();
+    c.build(*root);
+    EXPECT_EQ(BinaryOf(*root), kHeader + c.expected);
+  }
+}
+
+TEST(BinaryXmlWriter, AttributeCountIsKeptModulo256) {
+  auto root = MakeRoot();
+  for (int i = 0; i < 256; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "a%03d", i);
+    root->attributes[name] = {};
+  }
+  const std::string document = BinaryOf(*root);
+  ASSERT_GT(document.size(), kHeader.size() + kRootName.size());
+  EXPECT_EQ(document[kHeader.size() + kRootName.size()], '\x00');
+  // Every attribute still follows: the first spelled out as index 1, the last as index 256.
+  EXPECT_EQ(document.substr(kHeader.size() + kRootName.size() + 1, 7),
+            Bytes({0x01, 0x04, 'a', '0', '0', '0', 0x00}));
+  EXPECT_NE(document.find(Bytes({0x80, 0x02, 0x04}) + "a255"), std::string::npos);
+}
+
+TEST(BinaryXmlWriter, ShortWriteStopsOnlyTheVarintInProgress) {
+  auto root = MakeRoot();
+  AddChild(*root, "T").texts[0].assign(200, 'x');
+  // Writes: magic, 01, 01, root index, length, name, attribute count, text count, empty text0,
+  // T's index, length, name, attribute count, text count, then C8 (refused) and 01.
+  RecordingFile out(14, 1);
+  EXPECT_FALSE(WriteBinaryXml(out, root.get()));
+  ASSERT_TRUE(out.has_error());
+  EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
+  ASSERT_EQ(out.chunks.size(), 17u);
+  EXPECT_EQ(out.chunks[14], "");
+  EXPECT_EQ(out.chunks[15], std::string(200, 'x'));  // no 01: the varint stopped
+  EXPECT_EQ(out.chunks[16], Bytes({0x00}));
+}
+
+TEST(BinaryXmlWriter, NoRootWritesNothing) {
+  RecordingFile out;
+  WriteBinaryXml(out, nullptr);
+  EXPECT_TRUE(out.chunks.empty());
+}
+
+}  // namespace
