@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <mutex>
 
 #include "core/time_calendar.h"
 
@@ -41,9 +42,16 @@ bool LocalToUtc(const SystemTime& local, SystemTime& utc) {
   fields.tm_min = local.wMinute;
   fields.tm_sec = local.wSecond;
   fields.tm_isdst = -1;  // the zone's rules for that date decide
-  errno = 0;
-  const std::time_t seconds = std::mktime(&fields);
-  if (seconds == static_cast<std::time_t>(-1) && errno != 0) return false;
+  std::time_t seconds;
+  {
+    // glibc's mktime re-reads the zone under a lock of its own that ThreadSanitizer cannot see;
+    // this one makes the order of concurrent conversions visible to it.
+    static std::mutex zoneRules;
+    std::lock_guard<std::mutex> hold(zoneRules);
+    errno = 0;
+    seconds = std::mktime(&fields);
+    if (seconds == static_cast<std::time_t>(-1) && errno != 0) return false;
+  }
   utc = FromUtcSeconds(seconds, local.wMilliseconds);
   return true;
 }

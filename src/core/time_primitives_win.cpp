@@ -2,11 +2,10 @@
 // looked up at run time with a fallback for systems that lack it.
 
 #include "core/time_primitives.h"
+#include "core/time_primitives_win.h"
 
 #include <cstddef>
 #include <cstring>
-
-#include "core/win32.h"
 
 namespace Common::TimePrimitives {
 namespace {
@@ -21,17 +20,6 @@ static_assert(offsetof(SystemTime, wMinute) == offsetof(SYSTEMTIME, wMinute));
 static_assert(offsetof(SystemTime, wSecond) == offsetof(SYSTEMTIME, wSecond));
 static_assert(offsetof(SystemTime, wMilliseconds) == offsetof(SYSTEMTIME, wMilliseconds));
 
-SYSTEMTIME ToWindows(const SystemTime& time) {
-  SYSTEMTIME converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
-SystemTime FromWindows(const SYSTEMTIME& time) {
-  SystemTime converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
-
 template <typename Function>
 Function Lookup(const char* module, const char* name) {
   HMODULE handle = GetModuleHandleA(module);
@@ -44,17 +32,6 @@ using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
                                          const SYSTEMTIME* local, SYSTEMTIME* utc);
 using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
 
-// For systems without TzSpecificLocalTimeToSystemTime. It applies the bias in force now, not the
-// one of the given date, and ignores `zone`.
-BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
-                                      SYSTEMTIME* utc) {
-  FILETIME localFileTime;
-  FILETIME utcFileTime;
-  return SystemTimeToFileTime(local, &localFileTime) &&
-         LocalFileTimeToFileTime(&localFileTime, &utcFileTime) &&
-         FileTimeToSystemTime(&utcFileTime, utc);
-}
-
 LocalToUtcFunction LocalToUtcConverter() {
   // Chosen once; the initialisation of a local static is safe against concurrent first use.
   static const LocalToUtcFunction converter = [] {
@@ -66,6 +43,26 @@ LocalToUtcFunction LocalToUtcConverter() {
 }
 
 }  // namespace
+
+SYSTEMTIME ToWindows(const SystemTime& time) {
+  SYSTEMTIME converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
+SystemTime FromWindows(const SYSTEMTIME& time) {
+  SystemTime converted;
+  std::memcpy(&converted, &time, sizeof converted);
+  return converted;
+}
+
+BOOL WINAPI LocalToUtcWithCurrentBias(const TIME_ZONE_INFORMATION*, const SYSTEMTIME* local,
+                                      SYSTEMTIME* utc) {
+  FILETIME localFileTime;
+  FILETIME utcFileTime;
+  return SystemTimeToFileTime(local, &localFileTime) &&
+         LocalFileTimeToFileTime(&localFileTime, &utcFileTime) &&
+         FileTimeToSystemTime(&utcFileTime, utc);
+}
 
 SystemTime CurrentUtc() {
   SYSTEMTIME now;

@@ -2,26 +2,12 @@
 
 #include "time_reference.h"
 
-#include <cstring>
-
-#include "core/win32.h"
+#include "core/time_primitives_win.h"
 
 namespace TimeReference {
-namespace {
 
-SYSTEMTIME ToWindows(const Common::SystemTime& time) {
-  static_assert(sizeof(SYSTEMTIME) == sizeof(Common::SystemTime));
-  SYSTEMTIME converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
-Common::SystemTime FromWindows(const SYSTEMTIME& time) {
-  Common::SystemTime converted;
-  std::memcpy(&converted, &time, sizeof converted);
-  return converted;
-}
-
-}  // namespace
+using Common::TimePrimitives::FromWindows;
+using Common::TimePrimitives::ToWindows;
 
 std::optional<Common::SystemTime> LocalToUtc(const Common::SystemTime& local) {
   const SYSTEMTIME in = ToWindows(local);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "time_reference.h"
 #include "time_test_support.h"
@@ -153,6 +155,28 @@ TEST(TimeValueLocal, LocalTimeConvertsWithTheMachinesZone) {
       EXPECT_EQ(Common::SecondsSince1970(Local(*local, zone)), Common::SecondsSince1970(Utc(utc)));
     }
   }
+}
+
+// The trace callbacks convert on many threads at once. ctest runs each test in a process of its
+// own, so here the threads also race for the first use of the cached converter.
+TEST(TimeValueLocal, ConcurrentConversionsAgree) {
+  const SystemTime utc{2024, 7, 1, 1, 12, 0, 0, 0};
+  const auto local = TimeReference::UtcToLocal(utc);
+  ASSERT_TRUE(local.has_value());
+  const std::uint64_t expected = Common::SecondsSince1970(Utc(utc));
+  constexpr int kThreads = 8;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 500; ++i) {
+        if (Common::SecondsSince1970(Local(*local, 0)) != expected) ++wrong[t];
+        if (Common::CurrentSecondsSince1970() < expected) ++wrong[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 // In a zone with summer time, the rules of the given date apply, not the offset in force today.

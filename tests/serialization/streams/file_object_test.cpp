@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "serialization/streams/buf_ifile.h"
-#include "serialization/streams/stream_errors.h"
 
 namespace {
 
@@ -84,7 +83,6 @@ TEST(StreamErrors, UnsupportedOperationsRecordTheirOwnRaiseSite) {
     ASSERT_FALSE(stream.has_error());
     c.call(stream);
     ASSERT_TRUE(stream.has_error());
-    EXPECT_EQ(stream.error.code(), Common::kStreamOperationUnsupportedCode);
     EXPECT_EQ(stream.error.code(), 0x0004000Eu);
     EXPECT_NE(stream.error.lineTag(), 0u);
     // The catalog is not part of the library yet, so the message is empty, not a made-up text.

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "serialization/streams/stream_errors.h"
-
 namespace {
 
 using Common::o_file;
@@ -43,7 +41,6 @@ TEST(WriteExactly, ShortWriteRecordsDiskFull) {
   ShortWriteStream stream(60);
   WriteExactly(stream, kHundredBytes.data(), 100);
   ASSERT_TRUE(stream.has_error());
-  EXPECT_EQ(stream.error.code(), Common::kStreamDiskFullCode);
   EXPECT_EQ(stream.error.code(), 0x00040004u);
   EXPECT_NE(stream.error.lineTag(), 0u);
   EXPECT_TRUE(stream.error.Message().empty());  // until the catalog is part of the library
@@ -79,14 +76,14 @@ TEST(WriteExactly, EarlierErrorOfTheStreamStays) {
   const Common::ErrorRecord* first = stream.error.Record();
   WriteExactly(stream, "abc", 3);
   EXPECT_EQ(stream.error.Record(), first);
-  EXPECT_EQ(stream.error.code(), Common::kStreamOperationUnsupportedCode);
+  EXPECT_EQ(stream.error.code(), 0x0004000Eu);
 }
 
 TEST(WriteExactly, StreamClaimingMoreThanItWasGivenIsNotTrusted) {
   ShortWriteStream stream(100);
   stream.claim = 200;
   WriteExactly(stream, kHundredBytes.data(), 100);
-  EXPECT_EQ(stream.error.code(), Common::kStreamDiskFullCode);
+  EXPECT_EQ(stream.error.code(), 0x00040004u);
 }
 
 }  // namespace
