@@ -109,8 +109,9 @@ std::intptr_t UnregisterTraces(Hollin::TraceUnregistrar unregistrar, Hollin::Hos
 
 // Installs `handler` (null removes it). A non-null handler first receives every pending event,
 // oldest first, on this thread, before the call returns. Called by the handler itself while
-// pending events are being delivered to it, the change takes effect once they all have been
-// delivered, so that the queue is never disturbed under its own delivery.
+// pending events are being delivered to it, the change takes effect once that delivery is over
+// (also when it ends in an exception), so that the queue is never disturbed under its own
+// delivery: the remaining pending events still go to the handler that is receiving them.
 void SetEventHandler(Hollin::EventHandler handler);
 
 }  // extern "C"

@@ -3,6 +3,7 @@
 
 #include "core/uuid.h"
 #include "hollin/event.h"
+#include "plugin/packed_identity.h"
 
 namespace EventManagement {
 
@@ -24,7 +25,7 @@ Event::Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t leve
 template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
 TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(const Payload& payload)
     : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {
-  // packedData stays empty until the payload packer is part of the build.
+  JobManagement::PackJobMessageData(data, packedData);
 }
 
 template struct TypedEvent<4, 5, JobManagement::JobMessageEventData, 2>;

@@ -112,6 +112,10 @@ TEST_F(DllTraceTest, FreshEventFieldsAndLayout) {
   EXPECT_TRUE(event.properties.empty());
   EXPECT_EQ(event.id.data3 >> 12, 4u);
   EXPECT_EQ(event.id.data4[0] >> 6, 2u);
+  const std::string packed(event.packedData.begin(), event.packedData.end());
+  EXPECT_EQ(packed,
+            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<XML_SERIALIZER><PackedObject>"
+            "<Module>458753</Module><ErrorCode>3735928559</ErrorCode></PackedObject></XML_SERIALIZER>\r\n");
 
   // Where the host reads each field.
   EXPECT_EQ(OffsetIn(event, event.id), 8u);

@@ -34,6 +34,11 @@ TEST(JobMessageEvent, FreshRecord) {
   EXPECT_EQ(event.data.ErrorCode, 18u);
   EXPECT_EQ(event.id.data3 >> 12, 4u) << "version 4";
   EXPECT_EQ(event.id.data4[0] >> 6, 2u) << "variant 10";
+  const std::string packed(event.packedData.begin(), event.packedData.end());
+  EXPECT_EQ(packed.rfind("\xEF\xBB\xBF", 0), 0u) << "byte-order mark first";
+  EXPECT_NE(packed.find("<PackedObject><Module>5</Module><ErrorCode>18</ErrorCode></PackedObject>"),
+            std::string::npos)
+      << packed;
 }
 
 TEST(JobMessageEvent, IdentifiersDifferAndCopiesKeepThem) {

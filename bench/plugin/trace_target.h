@@ -1,0 +1,16 @@
+#pragma once
+// Where the trace benchmark sends its traces: the library linked in (native build) or the real
+// hollin.dll loaded by path (Windows build). Both install a handler that only counts.
+
+#include <cstdint>
+
+#include "hollin/trace.h"
+
+namespace TraceBench {
+
+// Sets the target up once (idempotent) and returns its MessageTrace callback.
+Hollin::MessageTrace MessageTraceCallback();
+// Events that reached the counting handler so far.
+std::uint64_t DeliveredEvents();
+
+}  // namespace TraceBench
