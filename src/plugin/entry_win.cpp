@@ -3,7 +3,7 @@
 // the library's own clean-ups belong to FreeLibrary only.
 
 #include "core/win32.h"
-#include "plugin/module_handle.h"
+#include "platform/module_path.h"
 #include "plugin/start_up.h"
 
 // The mingw C runtime's own entry: runs static constructors, then DllMain.
@@ -11,7 +11,7 @@ extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID res
 
 extern "C" BOOL WINAPI HollinEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
-    Plugin::RecordModuleHandle(module);
+    Common::SetOwnModuleHandle(module);
     // Fails on every mingw DLL (the runtime adds a TLS directory); thread notifications keep
     // arriving and DllMain ignores them.
     DisableThreadLibraryCalls(module);

@@ -1,15 +1,24 @@
 // The start-up order of hollin.dll, run from DllMain on the loader's thread.
 
+#include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
 
+#include <new>
+
 namespace Plugin {
 namespace {
+
+void CreateWindowsLayer() {
+  if (!Windows::CreateLayerNT()) throw std::bad_alloc();
+}
 
 const StartUpStep kSteps[] = {
     // Optional Windows functions, looked up in modules already loaded; null where absent.
     {&Windows::ResolveOptionalFunctions, nullptr},
+    // The table through which the library reaches Windows.
+    {&CreateWindowsLayer, &Windows::ReleaseLayerNT},
     // The plug-in lock and the pending queue, empty.
     {&StartProcessDelivery, &StopProcessDelivery},
 };
