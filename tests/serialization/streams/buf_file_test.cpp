@@ -123,14 +123,14 @@ TEST(BufIfile, EmptyBlockDeliversNothing) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerAllocator = true;
 #else
-constexpr bool kAddressSanitizer = false;
+constexpr bool kSanitizerAllocator = false;
 #endif
 
 TEST(BufIfile, CopyThatCannotBeAllocatedThrowsTheAllocatorsException) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer stops at an impossible allocation";
+  if (kSanitizerAllocator) GTEST_SKIP() << "a sanitizer's allocator stops at an impossible allocation";
   const char bytes[] = "0123456789";
   // Without copying, the length is only recorded; with it, the block must be obtained first.
   buf_ifile<char> borrowed(bytes, std::uint64_t{1} << 62, false);
