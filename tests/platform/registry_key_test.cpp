@@ -188,8 +188,8 @@ TEST_F(RegistryKeyTest, HugeValuesReadWhole) {
   EXPECT_TRUE(SameText(key.ReadExpandedString(testKey.Path(), L"odd", kDefault), text));
   EXPECT_TRUE(SameText(key.ReadString(testKey.Path(), L"expandable", kDefault), text));
 
-  // The system expands no more than 32767 characters (the result's terminator included), so
-  // the expanded text of a longer value is the start of it.
+  // Wine expands no more than 32767 characters (the result's terminator included), so the
+  // expanded text of a longer value is the start of it.
   const std::wstring expanded = key.ReadExpandedString(testKey.Path(), L"expandable", kDefault);
   EXPECT_FALSE(expanded.empty());
   EXPECT_LT(expanded.size(), 32767u);
