@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/layer_nt.h"
@@ -17,7 +18,7 @@ using Windows::RegistryKey;
 
 const std::wstring kDefault = L"<default>";
 
-// The bytes of a wide text, with or without its terminator, cut to `size` bytes when given.
+// The bytes of a wide text, with or without its terminator.
 std::vector<unsigned char> Bytes(const std::wstring& text, bool withNul) {
   const wchar_t* begin = text.c_str();
   const std::size_t units = text.size() + (withNul ? 1 : 0);
@@ -187,8 +188,8 @@ TEST_F(RegistryKeyTest, HugeValuesReadWhole) {
   EXPECT_TRUE(SameText(key.ReadExpandedString(testKey.Path(), L"odd", kDefault), text));
   EXPECT_TRUE(SameText(key.ReadString(testKey.Path(), L"expandable", kDefault), text));
 
-  // The system expands no more than 32767 characters (the result's terminator included), so
-  // the expanded text of a longer value is the start of it.
+  // Wine expands no more than 32767 characters (the result's terminator included), so the
+  // expanded text of a longer value is the start of it.
   const std::wstring expanded = key.ReadExpandedString(testKey.Path(), L"expandable", kDefault);
   EXPECT_FALSE(expanded.empty());
   EXPECT_LT(expanded.size(), 32767u);
@@ -238,6 +239,7 @@ class RecordingLayer : public Windows::LayerNT {
   LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired,
                         PHKEY result) override {
     calls.push_back("open");
+    opens.emplace_back(options, desired);
     return LayerNT::RegOpenKeyExW(key, subKey, options, desired, result);
   }
   LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
@@ -250,6 +252,7 @@ class RecordingLayer : public Windows::LayerNT {
     return LayerNT::ExpandEnvironmentStringsW(source, destination, size);
   }
   std::vector<std::string> calls;
+  std::vector<std::pair<DWORD, REGSAM>> opens;  // options and access rights of each open
 };
 
 TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
@@ -288,6 +291,56 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
     layer.calls.clear();
     row.read();
     EXPECT_EQ(layer.calls, row.calls) << row.operation;
+  }
+  Windows::ExchangeLayerNT(processLayer);
+}
+
+// Rights are not observable through the registry itself here (Wine runs as administrator, and
+// KEY_READ and KEY_ALL_ACCESS both open), so the table records what each open asks for.
+TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
+  PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.Rights");
+  const std::vector<unsigned char> data = Bytes(L"%SystemRoot%\\x", true);
+  testKey.SetExactValue(L"value", REG_EXPAND_SZ, data.data(), static_cast<DWORD>(data.size()));
+  const std::wstring path = testKey.Path();
+  RecordingLayer layer;
+  Windows::LayerNT* const processLayer = Windows::ExchangeLayerNT(&layer);
+
+  using Opens = std::vector<std::pair<DWORD, REGSAM>>;
+  const REGSAM read = KEY_READ, all = KEY_ALL_ACCESS;
+  struct Row {
+    const char* operation;
+    std::uint32_t selector;
+    std::function<void(const RegistryKey&)> read;
+    Opens opens;
+  } const rows[] = {
+      {"KeyExists, read only", 0,
+       [&](const RegistryKey& k) { k.KeyExists(path, 0, true, nullptr); }, {{0, read}}},
+      {"KeyExists, all access, options", 0,
+       [&](const RegistryKey& k) { k.KeyExists(path, REG_OPTION_BACKUP_RESTORE, false, nullptr); },
+       {{REG_OPTION_BACKUP_RESTORE, all}}},
+      {"KeyExists, 32-bit view", 3,
+       [&](const RegistryKey& k) { k.KeyExists(path, 0, false, nullptr); },
+       {{0, all | KEY_WOW64_32KEY}}},
+      {"ReadRawValue, 64-bit view", 1,
+       [&](const RegistryKey& k) {
+         wchar_t buffer[32];
+         k.ReadRawValue(path, L"value", buffer, sizeof buffer, REG_SZ);
+       },
+       {{0, read | KEY_WOW64_64KEY}}},
+      {"ReadString, 64-bit view", 2,
+       [&](const RegistryKey& k) { k.ReadString(path, L"value", kDefault); },
+       {{0, read | KEY_WOW64_64KEY}, {0, read | KEY_WOW64_64KEY}}},
+      {"ReadExpandedString, no view", 0,
+       [&](const RegistryKey& k) { k.ReadExpandedString(path, L"value", kDefault); },
+       {{0, read}, {0, read}}},
+      {"ReadExpandedString, unknown selector", 7,
+       [&](const RegistryKey& k) { k.ReadExpandedString(path, L"value", kDefault); },
+       {{0, read}, {0, read}}},
+  };
+  for (const Row& row : rows) {
+    layer.opens.clear();
+    row.read(RegistryKey(HKEY_LOCAL_MACHINE, row.selector));
+    EXPECT_EQ(layer.opens, row.opens) << row.operation;
   }
   Windows::ExchangeLayerNT(processLayer);
 }

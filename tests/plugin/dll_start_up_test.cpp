@@ -71,6 +71,20 @@ TEST(DllStartUp, FreeLibraryUndoesTheStepsInReverse) {
             "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
 }
 
+TEST(DllStartUp, OwnModuleIsKnownBeforeStaticConstructors) {
+  const HMODULE module = LoadLibraryW(ProbePath().c_str());
+  ASSERT_NE(module, nullptr);
+  using PathFunction = const wchar_t* (*)();
+  const auto seen = reinterpret_cast<PathFunction>(
+      reinterpret_cast<void*>(GetProcAddress(module, "ProbeOwnPathAtStaticInitialisation")));
+  ASSERT_NE(seen, nullptr);
+  wchar_t path[4 * MAX_PATH] = {};
+  ASSERT_NE(GetModuleFileNameW(module, path, 4 * MAX_PATH), 0u);
+  // Not the executable's path, which an unset handle would give.
+  EXPECT_STREQ(seen(), path);
+  FreeLibrary(module);
+}
+
 // Run in a child process by the test below: loads the probe and lets the process end with it.
 TEST(DllStartUpChild, LoadAndExit) {
   if (!GetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr, 0)) GTEST_SKIP() << "child only";

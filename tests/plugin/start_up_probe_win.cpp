@@ -1,10 +1,12 @@
 // A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what runs to
-// the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails.
+// the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It also
+// tells the path that its static constructors found as the plug-in's own.
 
 #include <stdexcept>
 #include <string>
 
 #include "core/win32.h"
+#include "platform/module_path.h"
 #include "plugin/start_up.h"
 
 namespace {
@@ -26,6 +28,10 @@ struct LogsItsDestruction {
   ~LogsItsDestruction() { Log("static destructor"); }
 } logsItsDestruction;
 
+// The plug-in's own path as a static constructor sees it: the entry point stores the module
+// handle before the C runtime runs any of them.
+const std::wstring ownPathAtStaticInitialisation = Common::GetOwnModulePath();
+
 const Plugin::StartUpStep kSteps[] = {
     {[] { Log("start first"); }, [] { Log("stop first"); }},
     {[] {
@@ -38,6 +44,10 @@ const Plugin::StartUpStep kSteps[] = {
 Plugin::StartUpSequence probeSequence(kSteps, 3);
 
 }  // namespace
+
+extern "C" __declspec(dllexport) const wchar_t* ProbeOwnPathAtStaticInitialisation() {
+  return ownPathAtStaticInitialisation.c_str();
+}
 
 namespace Plugin {
 bool StartUp() noexcept { return probeSequence.Start(); }
