@@ -5,14 +5,12 @@
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
 
-#include <new>
-
 namespace Plugin {
 namespace {
 
-void CreateWindowsLayer() {
-  if (!Windows::CreateLayerNT()) throw std::bad_alloc();
-}
+// Without memory for it the table stays null and the load goes on; registry reads then fail
+// as out of memory.
+void CreateWindowsLayer() { Windows::CreateLayerNT(); }
 
 const StartUpStep kSteps[] = {
     // Optional Windows functions, looked up in modules already loaded; null where absent.
