@@ -88,8 +88,9 @@ TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                       nullptr, &startup, &process);
+  const DWORD startError = GetLastError();
   SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
-  ASSERT_TRUE(started) << GetLastError();
+  ASSERT_TRUE(started) << startError;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
