@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/win32.h"
+#include "platform/module_path.h"
 #include "plugin/start_up.h"
 
 namespace {
@@ -21,10 +22,17 @@ void Log(const char* what) {
   CloseHandle(file);
 }
 
-// The C runtime destroys this on FreeLibrary; at process exit the entry point skips it.
-struct LogsItsDestruction {
-  ~LogsItsDestruction() { Log("static destructor"); }
-} logsItsDestruction;
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+// Constructed by the C runtime, after the entry point has recorded the module handle; destroyed
+// on FreeLibrary, while at process exit the entry point skips it.
+struct StaticObject {
+  StaticObject() {
+    const bool known = Common::OwnModuleHandle() == reinterpret_cast<HMODULE>(&__ImageBase);
+    Log(known ? "static constructor, module known" : "static constructor, module unknown");
+  }
+  ~StaticObject() { Log("static destructor"); }
+} staticObject;
 
 const Plugin::StartUpStep kSteps[] = {
     {[] { Log("start first"); }, [] { Log("stop first"); }},
