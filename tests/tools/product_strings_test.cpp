@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "product-strings/product_string_source.h"
 #include "product-strings/resource_document.h"
@@ -182,10 +184,19 @@ class ProductStringsTool : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
-  const std::string directory_ = ::testing::TempDir();
-  const std::string sourcePath_ = directory_ + "product_strings_tool_source.txt";
-  const std::string outputPath_ = directory_ + "product_strings_tool_resource.xml";
-  const std::string errorPath_ = directory_ + "product_strings_tool_errors.txt";
+  void TearDown() override {
+    for (const std::string* path : {&sourcePath_, &outputPath_, &errorPath_}) {
+      std::remove(path->c_str());
+    }
+  }
+
+  // ctest runs each test in its own process, side by side: every test has its own files.
+  const std::string prefix_ = ::testing::TempDir() + "product_strings_" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                              "_" + std::to_string(getpid());
+  const std::string sourcePath_ = prefix_ + "_source.txt";
+  const std::string outputPath_ = prefix_ + "_resource.xml";
+  const std::string errorPath_ = prefix_ + "_errors.txt";
 };
 
 TEST_F(ProductStringsTool, WritesTheEncodedDocument) {
