@@ -1,10 +1,14 @@
-// The Windows event operations end the process when the system refuses them: a waiter that went
-// on without its wait, or an owner whose wake-up was lost, would break the lock's exclusion.
+// The lock's Windows side: a kernel auto-reset event, the system's thread identifiers, and the
+// end of the process when the system refuses a wait or a set, since going on could let a second
+// thread become owner.
 
 #include "core/lock_primitives.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include "core/recursive_lock.h"
 #include "core/win32.h"
 
 namespace {
@@ -29,6 +33,18 @@ TEST(LockPrimitives, EventIsAutoResetAndStartsUnsignalled) {
   op::WaitForEvent(event);  // passes at once
   EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)) << "reset itself";
   op::CloseEvent(event);
+}
+
+TEST(LockPrimitives, OwnerIsTheSystemThreadIdentifier) {
+  Common::RecursiveLock lock;
+  const auto lockAndCheck = [&] {
+    lock.Lock();
+    EXPECT_EQ(lock.Owner(), GetCurrentThreadId());
+    lock.Unlock();
+  };
+  lockAndCheck();
+  std::thread(lockAndCheck).join();
+  lock.Dispose();
 }
 
 }  // namespace
