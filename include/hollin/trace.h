@@ -75,8 +75,10 @@ using EventHandler = void (*)(EventManagement::Event* event);
 using HostArgument = std::uintptr_t;
 
 // Registrar and unregistrar take nine pointer-sized arguments; the library forwards the host's
-// arguments in their positions, so the host may give them any meaning (and any type that fits
-// in a register). The result is passed back to the host unchanged.
+// arguments in their positions, so the host may give them any meaning. They travel as integers:
+// pass integer or pointer values, never floating-point ones (x64 passes those in other
+// registers, which the library does not forward). Arguments after the ninth are not forwarded.
+// The result is passed back to the host unchanged.
 using TraceRegistrar = std::intptr_t (*)(MessageTrace message, FormattedTrace formatted,
                                          ErrorTrace error, HostArgument a4, HostArgument a5,
                                          HostArgument a6, HostArgument a7, HostArgument a8,

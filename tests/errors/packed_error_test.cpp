@@ -123,6 +123,30 @@ TEST(PackError, TextsAreUtf8AndNarrowValuesPassUnchanged) {
             Packed().Entry(0x009C0007, 4, "caf\xC3\xA9").Module().End().bytes);
 }
 
+// Long texts are encoded through a fixed block: every ending around its size, with the last
+// unit taking one, two or three bytes, must give the whole text and its terminator and stay
+// inside the block (AddressSanitizer sees a write past it).
+TEST(PackError, LongTextsEndingAtEveryPlaceAroundTheEncodingBlock) {
+  struct Ending {
+    WideChar unit;
+    const char* utf8;
+  };
+  const Ending endings[] = {{'z', "z"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}};
+  for (std::size_t prefix = 248; prefix <= 260; ++prefix) {
+    for (const Ending& ending : endings) {
+      SCOPED_TRACE(prefix);
+      SCOPED_TRACE(ending.utf8);
+      WideString text(prefix, 'a');
+      text.push_back(ending.unit);
+      const std::string utf8 = std::string(prefix, 'a') + ending.utf8;
+      EXPECT_EQ(Pack(Error(5, 0x00040004, text.c_str())),
+                Packed().Entry(0x00040004, 5, utf8).Module().End().bytes);
+      EXPECT_EQ(Pack(Common::MakePathError(6, 0x00140FA1, text.c_str())),
+                Packed().Entry(0x00140FA1, 6).Text("path", 'W', utf8).Module().End().bytes);
+    }
+  }
+}
+
 // A host's record whose names and getters exercise the packer's choices.
 struct HostRecord {
   ErrorRecord header;

@@ -15,6 +15,9 @@ const std::wstring& ProbePath() {
   return path;
 }
 
+// The entry point records the module handle before the C runtime runs static constructors.
+const std::string kConstructed = "static constructor, module known\n";
+
 class ProbeLog {
  public:
   ProbeLog() {
@@ -57,7 +60,7 @@ TEST(DllStartUp, FailureMakesLoadLibraryFailAndUndoesTheDoneSteps) {
   }
   // Each attempt: the first step undone, the third never begun; the runtime cleans up after the
   // failed load.
-  const std::string once = "start first\nstop first\nstatic destructor\n";
+  const std::string once = kConstructed + "start first\nstop first\nstatic destructor\n";
   EXPECT_EQ(log.Read(), once + once);
 }
 
@@ -65,10 +68,10 @@ TEST(DllStartUp, FreeLibraryUndoesTheStepsInReverse) {
   ProbeLog log;
   const HMODULE module = LoadLibraryW(ProbePath().c_str());
   ASSERT_NE(module, nullptr);
-  EXPECT_EQ(log.Read(), "start first\nstart second\nstart third\n");
+  EXPECT_EQ(log.Read(), kConstructed + "start first\nstart second\nstart third\n");
   FreeLibrary(module);
-  EXPECT_EQ(log.Read(),
-            "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
+  EXPECT_EQ(log.Read(), kConstructed +
+                            "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
 }
 
 TEST(DllStartUp, OwnModuleIsKnownBeforeStaticConstructors) {
@@ -102,15 +105,16 @@ TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
   PROCESS_INFORMATION process{};
   const BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
                                       nullptr, &startup, &process);
+  const DWORD startError = GetLastError();
   SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
-  ASSERT_TRUE(started) << GetLastError();
+  ASSERT_TRUE(started) << startError;
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exitCode = 1;
   GetExitCodeProcess(process.hProcess, &exitCode);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   EXPECT_EQ(exitCode, 0u);
-  EXPECT_EQ(log.Read(), "start first\nstart second\nstart third\n");
+  EXPECT_EQ(log.Read(), kConstructed + "start first\nstart second\nstart third\n");
 }
 
 }  // namespace

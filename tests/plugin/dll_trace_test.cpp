@@ -42,7 +42,9 @@ struct HostError {
 };
 void DestroyHostError(Common::ErrorRecord* record) { delete reinterpret_cast<HostError*>(record); }
 Common::ErrorRecord* CloneNothing(const Common::ErrorRecord*) { return nullptr; }
+int hostMessageReads = 0;  // how often the library rendered a host error's text
 void HostErrorMessage(const Common::ErrorRecord* record, std::wstring& out) {
+  ++hostMessageReads;
   out = reinterpret_cast<const HostError*>(record)->message;
 }
 std::uint64_t NoNumber(const Common::ErrorRecord*, const char*) { return 0; }
@@ -72,10 +74,15 @@ TEST_F(DllTraceTest, LevelTable) {
     for (int callback = 0; callback < 3; ++callback) {
       SCOPED_TRACE("level " + std::to_string(row.passed) + ", callback " + std::to_string(callback));
       ReceivedEvents().clear();
+      hostMessageReads = 0;
       if (callback == 0) plugin_.message(row.passed, 1, 2, L"text");
       if (callback == 1) plugin_.formatted(row.passed, 1, 2, L"text", &parameter, 1);
       if (callback == 2) plugin_.error(row.passed, &error);
       ASSERT_EQ(ReceivedEvents().size(), row.kept ? 1u : 0u);
+      // An ignored error trace does not even render the error's text.
+      if (callback == 2) {
+        EXPECT_EQ(hostMessageReads > 0, row.kept);
+      }
       if (row.kept) {
         EXPECT_EQ(ReceivedEvents()[0].event.level, row.stored);
       }
@@ -88,7 +95,17 @@ std::size_t OffsetIn(const EventManagement::Event& event, const Field& field) {
   return reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&event);
 }
 
+// The dynamic type of the event as the library hands it over (the recorded copy is the host's own
+// object, whose type is fixed by its declaration).
+bool deliveredAsJobMessageEvent = false;
+void RecordWithType(EventManagement::Event* event) {
+  deliveredAsJobMessageEvent = typeid(*event) == typeid(JobMessageEvent);
+  PluginTest::RecordEvent(event);
+}
+
 TEST_F(DllTraceTest, FreshEventFieldsAndLayout) {
+  plugin_.setEventHandler(&RecordWithType);
+  deliveredAsJobMessageEvent = false;
   const std::time_t before = std::time(nullptr);
   plugin_.message(4, 0x00070001, 0xDEADBEEF, L"first message");
   const std::time_t after = std::time(nullptr);
@@ -96,7 +113,7 @@ TEST_F(DllTraceTest, FreshEventFieldsAndLayout) {
   const PluginTest::Received& received = ReceivedEvents()[0];
   const JobMessageEvent& event = received.event;
   EXPECT_EQ(received.thread, GetCurrentThreadId());
-  EXPECT_TRUE(typeid(event) == typeid(JobMessageEvent)) << typeid(event).name();
+  EXPECT_TRUE(deliveredAsJobMessageEvent);
   EXPECT_EQ(event.recordVersion, 1u);
   EXPECT_EQ(event.typeGroup, 4u);
   EXPECT_EQ(event.typeCode, 5u);

@@ -68,4 +68,15 @@ TEST(JobMessageEvent, IdentifiersDifferAndCopiesKeepThem) {
   }
 }
 
+// Deleting through the base releases the whole record; under ASan a destructor that missed the
+// typed part or any member is reported as a size mismatch or a leak.
+TEST(JobMessageEvent, DeletedThroughTheBase) {
+  std::unique_ptr<EventManagement::Event> event =
+      std::make_unique<JobMessageEvent>(JobManagement::JobMessageEventData{1, 2});
+  event->message = HOLLIN_WIDE("a message long enough to live on the heap, not inline");
+  event->properties["key"] = HOLLIN_WIDE("a value long enough to live on the heap, not inline");
+  EXPECT_FALSE(event->packedData.empty());
+  event.reset();
+}
+
 }  // namespace

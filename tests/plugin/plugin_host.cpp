@@ -34,7 +34,8 @@ std::wstring ExecutableFolder() {
 LoadedPlugin::LoadedPlugin() {
   const std::wstring path = ExecutableFolder() + L"hollin.dll";
   module_ = LoadLibraryW(path.c_str());
-  EXPECT_NE(module_, nullptr) << "LoadLibraryW failed with " << GetLastError();
+  const DWORD loadError = GetLastError();
+  EXPECT_NE(module_, nullptr) << "LoadLibraryW failed with " << loadError;
   if (!module_) return;
   registerTraces = Export<Hollin::RegisterTracesFunction>(module_, "RegisterTraces");
   unregisterTraces = Export<Hollin::UnregisterTracesFunction>(module_, "UnregisterTraces");

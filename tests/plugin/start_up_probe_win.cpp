@@ -23,10 +23,17 @@ void Log(const char* what) {
   CloseHandle(file);
 }
 
-// The C runtime destroys this on FreeLibrary; at process exit the entry point skips it.
-struct LogsItsDestruction {
-  ~LogsItsDestruction() { Log("static destructor"); }
-} logsItsDestruction;
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
+// Constructed by the C runtime, after the entry point has recorded the module handle; destroyed
+// on FreeLibrary, while at process exit the entry point skips it.
+struct StaticObject {
+  StaticObject() {
+    const bool known = Common::OwnModuleHandle() == reinterpret_cast<HMODULE>(&__ImageBase);
+    Log(known ? "static constructor, module known" : "static constructor, module unknown");
+  }
+  ~StaticObject() { Log("static destructor"); }
+} staticObject;
 
 // The plug-in's own path as a static constructor sees it: the entry point stores the module
 // handle before the C runtime runs any of them.

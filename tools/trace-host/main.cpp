@@ -26,7 +26,19 @@ Hollin::MessageTrace messageTrace = nullptr;
 Hollin::FormattedTrace formattedTrace = nullptr;
 Hollin::ErrorTrace errorTrace = nullptr;
 
+// UTF-8 bytes to standard output. A console is given the text as UTF-16, because it would read
+// the bytes in its own code page; a pipe or a file receives the bytes unchanged.
 void Write(const std::string& bytes) {
+  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (GetConsoleMode(output, &mode)) {
+    const int size = static_cast<int>(bytes.size());
+    std::wstring text(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, &text[0], static_cast<int>(text.size()));
+    DWORD written = 0;
+    WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    return;
+  }
   std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   std::fflush(stdout);
 }
