@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "errors/system_text_reference.h"
+#include "errors/utf8.h"
+
 namespace {
 
 using Common::Error;
@@ -87,9 +90,16 @@ TEST(PackError, EmptyHandleIsTheVersionByteAlone) {
 TEST(PackError, WindowsErrorKeepsItsCode) {
   const Error windows = Common::MakeWindowsError(5);
   const Bytes packed = Pack(windows);
-  EXPECT_EQ(
-      packed,
-      Packed().Entry(0xFFF0, windows.lineTag()).Number("code", 0x80070005).Module().End().bytes);
+  // The message travels as written by the kind: the machine's text, empty natively.
+  const WideString text = TestSupport::ExpectedWindowsErrorMessage(0x80070005);
+  std::string message;
+  Common::WideToUtf8(message, text.c_str(), text.size());
+  EXPECT_EQ(packed, Packed()
+                        .Entry(0xFFF0, windows.lineTag(), message)
+                        .Number("code", 0x80070005)
+                        .Module()
+                        .End()
+                        .bytes);
   const Error unpacked = Unpack(packed);
   EXPECT_EQ(unpacked.code(), 0xFFF0u);
   EXPECT_EQ(unpacked.GetNumber("code"), windows.GetNumber("code"));
