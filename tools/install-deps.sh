@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ python3 zip unzip
+  # the time tests convert in a named zone (TZ=America/New_York)
+  tzdata
   # native tests, sanitizers, fuzzing, benchmarks and their peers
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   libexpat1-dev libspdlog-dev libtinyxml2-dev libssl-dev uuid-dev

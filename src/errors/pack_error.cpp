@@ -28,7 +28,8 @@ bool AppendUtf8(Buffer& buffer, const WideChar* text) {
   unsigned char block[256];
   std::size_t used = 0;
   for (; *text != 0; ++text) {
-    if (used > sizeof block - 3) {
+    // Room for the longest unit (3 bytes) and the terminator that may follow it.
+    if (used > sizeof block - 4) {
       if (!buffer.Append(block, used)) return false;
       used = 0;
     }

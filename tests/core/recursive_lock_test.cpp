@@ -5,7 +5,29 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+// A lock in static storage may be taken by a dynamic initialiser that runs before its own
+// definition is reached; a constructor that did any work at run time would wipe that Lock.
+namespace RecursiveLockEarlyUse {
+struct Seen {
+  std::int32_t count;
+  std::int32_t recursion;
+  std::uint32_t owner;
+};
+extern Common::RecursiveLock lock;
+const bool lockedBeforeDefinition = [] {
+  lock.Lock();
+  return true;
+}();
+Common::RecursiveLock lock;
+const Seen afterDefinition = [] {
+  const Seen seen{lock.Count(), lock.Recursion(), lock.Owner()};
+  if (seen.count == 1) lock.Unlock();
+  return seen;
+}();
+}  // namespace RecursiveLockEarlyUse
 
 namespace {
 
@@ -39,6 +61,23 @@ TEST(RecursiveLock, StaticInstanceStartsAllZero) {
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_FALSE(lock.HasEvent());
   EXPECT_FALSE(lock.IsDisposed());
+}
+
+// No destructor runs at unload either: late users still find a working lock.
+static_assert(std::is_trivially_destructible_v<RecursiveLock>);
+
+TEST(RecursiveLock, StaticInstanceWorksBeforeItsInitialiserRuns) {
+  namespace early = RecursiveLockEarlyUse;
+  ASSERT_TRUE(early::lockedBeforeDefinition);
+  EXPECT_EQ(early::afterDefinition.count, 1) << "initialising the lock undid the Lock made before";
+  EXPECT_EQ(early::afterDefinition.recursion, 1);
+  EXPECT_EQ(early::lock.Count(), 0);
+  EXPECT_EQ(early::lock.Owner(), 0u);
+  EXPECT_FALSE(early::lock.HasEvent());
+  // Static initialisation ran on this thread, so the early owner was this thread.
+  early::lock.Lock();
+  EXPECT_EQ(early::lock.Owner(), early::afterDefinition.owner);
+  early::lock.Unlock();
 }
 
 TEST_F(RecursiveLockTest, RecursionThreeDeepLeavesLockFree) {

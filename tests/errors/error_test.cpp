@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "errors/system_text_reference.h"
+
 namespace {
 
 using Common::Error;
@@ -68,7 +70,7 @@ std::vector<KindCase> KindCases() {
        {}},
       {"windows error",
        [] { return Common::MakeWindowsError(5); },
-       {},
+       TestSupport::ExpectedWindowsErrorMessage(0x80070005),
        "code,$module",
        {NumberParameter("code", 0x80070005)}},
       {"path",

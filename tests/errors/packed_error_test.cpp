@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "errors/system_text_reference.h"
+#include "errors/utf8.h"
+
 namespace {
 
 using Common::Error;
@@ -87,9 +90,16 @@ TEST(PackError, EmptyHandleIsTheVersionByteAlone) {
 TEST(PackError, WindowsErrorKeepsItsCode) {
   const Error windows = Common::MakeWindowsError(5);
   const Bytes packed = Pack(windows);
-  EXPECT_EQ(
-      packed,
-      Packed().Entry(0xFFF0, windows.lineTag()).Number("code", 0x80070005).Module().End().bytes);
+  // The message travels as written by the kind: the machine's text, empty natively.
+  const WideString text = TestSupport::ExpectedWindowsErrorMessage(0x80070005);
+  std::string message;
+  Common::WideToUtf8(message, text.c_str(), text.size());
+  EXPECT_EQ(packed, Packed()
+                        .Entry(0xFFF0, windows.lineTag(), message)
+                        .Number("code", 0x80070005)
+                        .Module()
+                        .End()
+                        .bytes);
   const Error unpacked = Unpack(packed);
   EXPECT_EQ(unpacked.code(), 0xFFF0u);
   EXPECT_EQ(unpacked.GetNumber("code"), windows.GetNumber("code"));
@@ -111,6 +121,30 @@ TEST(PackError, TextsAreUtf8AndNarrowValuesPassUnchanged) {
   // A narrow message is widened byte by byte before it is encoded.
   EXPECT_EQ(Pack(Error(4, 0x009C0007, "caf\xE9")),
             Packed().Entry(0x009C0007, 4, "caf\xC3\xA9").Module().End().bytes);
+}
+
+// Long texts are encoded through a fixed block: every ending around its size, with the last
+// unit taking one, two or three bytes, must give the whole text and its terminator and stay
+// inside the block (AddressSanitizer sees a write past it).
+TEST(PackError, LongTextsEndingAtEveryPlaceAroundTheEncodingBlock) {
+  struct Ending {
+    WideChar unit;
+    const char* utf8;
+  };
+  const Ending endings[] = {{'z', "z"}, {0xE9, "\xC3\xA9"}, {0x20AC, "\xE2\x82\xAC"}};
+  for (std::size_t prefix = 248; prefix <= 260; ++prefix) {
+    for (const Ending& ending : endings) {
+      SCOPED_TRACE(prefix);
+      SCOPED_TRACE(ending.utf8);
+      WideString text(prefix, 'a');
+      text.push_back(ending.unit);
+      const std::string utf8 = std::string(prefix, 'a') + ending.utf8;
+      EXPECT_EQ(Pack(Error(5, 0x00040004, text.c_str())),
+                Packed().Entry(0x00040004, 5, utf8).Module().End().bytes);
+      EXPECT_EQ(Pack(Common::MakePathError(6, 0x00140FA1, text.c_str())),
+                Packed().Entry(0x00140FA1, 6).Text("path", 'W', utf8).Module().End().bytes);
+    }
+  }
 }
 
 // A host's record whose names and getters exercise the packer's choices.

@@ -140,4 +140,34 @@ TEST(ImpersonationScope, TokenThatCannotBeImpersonatedRaisesAndLeavesThreadAsItW
   }
 }
 
+// An anonymous-level impersonation token cannot be opened (ERROR_CANT_OPEN_ANONYMOUS): the scope
+// must raise before it reverts, so the thread keeps impersonating.
+TEST(ImpersonationScope, ThreadTokenThatCannotBeOpenedRaisesAndChangesNothing) {
+  OnFreshThread([] {
+    ASSERT_TRUE(ImpersonateSelf(SecurityAnonymous));
+    HANDLE probe = nullptr;
+    ASSERT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &probe));
+    ASSERT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_OPEN_ANONYMOUS));
+
+    bool raised = false;
+    try {
+      ImpersonationScope scope(nullptr, MAXIMUM_ALLOWED);
+    } catch (const Common::Error& error) {
+      raised = true;
+      EXPECT_EQ(error.code(), 0x00141771u);
+      EXPECT_NE(error.lineTag(), 0u);
+      const Common::Error reason = Common::Reason(error);
+      EXPECT_EQ(reason.code(), 0x0000FFF0u);
+      EXPECT_EQ(reason.GetNumber("code"), 0x80070000u | ERROR_CANT_OPEN_ANONYMOUS);
+    }
+    EXPECT_TRUE(raised);
+
+    // Still impersonating anonymously: the token is still there and still cannot be opened.
+    EXPECT_FALSE(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &probe));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_OPEN_ANONYMOUS));
+    RevertToSelf();
+    EXPECT_FALSE(Impersonating());
+  });
+}
+
 }  // namespace

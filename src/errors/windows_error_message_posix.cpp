@@ -2,8 +2,8 @@
 
 namespace Common {
 
-// System texts are not looked up yet: the message stays empty, while "code" and the names
-// answer as usual.
+// The native build has no system message table to ask, so a Windows error has no message here;
+// its "code" and names answer as on Windows.
 void WindowsErrorMessage(const ErrorRecord*, WideString& out) { out.clear(); }
 
 }  // namespace Common

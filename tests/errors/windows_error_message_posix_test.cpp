@@ -1,0 +1,21 @@
+#include "errors/error.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Common::Error;
+using Common::WideString;
+
+// Natively there is no system message table: the message stays empty (and a text left in the
+// output is cleared), while the record still answers with its code.
+TEST(WindowsErrorMessageNative, IsEmptyWithoutASystemTable) {
+  const Error error = Common::MakeWindowsError(5);
+  WideString out = HOLLIN_WIDE("left over");
+  error.Record()->kind->GetMessage(error.Record(), out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(error.Message().empty());
+  EXPECT_EQ(error.GetNumber("code"), 0x80070005u);
+}
+
+}  // namespace
