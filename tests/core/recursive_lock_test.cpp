@@ -203,9 +203,13 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
   constexpr int kIterations = 20000;
+  std::atomic<int> started{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&] {
+      // All threads start together, so that even on two cores they really contend.
+      ++started;
+      while (started.load() < kThreads) std::this_thread::yield();
       for (int i = 0; i < kIterations; ++i) {
         lock.Lock();
         if (i % 7 == 0) {
@@ -215,6 +219,8 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
         } else {
           ++counter;
         }
+        // Giving the processor away while holding the lock makes the others wait for it.
+        if (i % 64 == 0) std::this_thread::yield();
         lock.Unlock();
       }
     });
@@ -223,6 +229,7 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   EXPECT_EQ(counter, long{kThreads} * kIterations);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
+  EXPECT_TRUE(lock.HasEvent()) << "the threads never contended";
   lock.Dispose();  // gives the event back
   EXPECT_FALSE(lock.HasEvent());
 }
