@@ -1,0 +1,18 @@
+#!/bin/sh
+# Installs the Windows build into a fresh prefix, builds a host against that prefix alone and
+# runs it under Wine with the installed DLL.
+#   installed_kit_test.sh <build dir> <C++ compiler> <host source> <wine runner>
+set -eu
+build=$1 cxx=$2 source=$3 wine_run=$4
+
+prefix=$(mktemp -d "$build/installed-kit.XXXXXX")
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/hollin.dll bin/trace-host.exe lib/libhollin.dll.a include/hollin/host.h; do
+  [ -f "$prefix/$file" ] || { echo "the kit lacks $file"; exit 1; }
+done
+
+"$cxx" -std=c++17 -O1 -I"$prefix/include" "$source" "$prefix/lib/libhollin.dll.a" \
+  -static -static-libgcc -static-libstdc++ -o "$prefix/bin/installed_host.exe"
+"$wine_run" "$prefix/bin/installed_host.exe"
