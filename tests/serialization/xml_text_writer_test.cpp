@@ -185,12 +185,13 @@ TEST(XmlTextWriter, ShortWriteIsRecordedOnceAndTheRestIsWritten) {
   WriteXmlText(out, NestedField().get(), 0);
   ASSERT_TRUE(out.has_error());
   EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
-  const Common::Error first = out.error;
-  EXPECT_EQ(out.chunks.size(), 7u);
+  ASSERT_EQ(out.chunks.size(), 7u);
   EXPECT_EQ(out.Joined(),
             kDeclaration + "<XML_SERIALIZER><A<B>7</B</A></XML_SERIALIZER>\r\n");
-  // The second short write left the first error in place.
-  EXPECT_EQ(out.error.Record(), first.Record());
+  // The first short write set the error that the second one found, and left in place.
+  EXPECT_FALSE(out.errorAtWrite[2].IsError());
+  ASSERT_TRUE(out.errorAtWrite[3].IsError());
+  EXPECT_EQ(out.error.Record(), out.errorAtWrite[3].Record());
 }
 
 TEST(XmlTextWriter, ErrorAlreadyInTheStreamStays) {
