@@ -109,6 +109,8 @@ TEST(XmlTextWriter, ContentOfOneElement) {
        "<T>a&#1;&#10;b</T>"},
       {"end marker outside CDATA", "T", HOLLIN_WIDE("]]>]>]]]>"), {},
        "<T>]]&gt;]>]]]&gt;</T>"},
+      {"end marker stays as it is in an attribute", "E", {}, {{"v", HOLLIN_WIDE("a]]>b")}},
+       "<E v=\"a]]>b\" />"},
       {"two-byte character", "T", HOLLIN_WIDE("\u00E9"), {}, "<T>\xC3\xA9</T>"},
       {"three-byte character", "T", HOLLIN_WIDE("\u20AC"), {}, "<T>\xE2\x82\xAC</T>"},
       {"surrogate halves one by one", "T", Common::WideString{0xD83D, 0xDE00}, {},
