@@ -83,6 +83,24 @@ TEST(BinaryXmlWriter, Documents) {
   }
 }
 
+TEST(BinaryXmlWriter, LengthPrefixesAtTheSevenBitBoundaries) {
+  const struct {
+    std::size_t length;
+    std::string prefix;
+  } cases[] = {
+      {0, Bytes({0x00})},          {1, Bytes({0x01})},
+      {127, Bytes({0x7F})},        {128, Bytes({0x80, 0x01})},
+      {16383, Bytes({0xFF, 0x7F})}, {16384, Bytes({0x80, 0x80, 0x01})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.length);
+    auto root = MakeRoot();
+    root->texts[0].assign(c.length, 'x');
+    EXPECT_EQ(BinaryOf(*root),
+              kHeader + kRootName + Bytes({0x00, 0x01}) + c.prefix + std::string(c.length, 'x'));
+  }
+}
+
 TEST(BinaryXmlWriter, AttributeCountIsKeptModulo256) {
   auto root = MakeRoot();
   for (int i = 0; i < 256; ++i) {

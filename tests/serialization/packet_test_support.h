@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "errors/error.h"
 #include "serialization/packet_node.h"
 #include "serialization/streams/file_object.h"
 
@@ -31,8 +32,9 @@ inline std::string AsString(const std::vector<unsigned char>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-// Keeps every write as one chunk. From write number `shortWriteAt` on (counting from 0), each
-// write accepts only `shortBy` bytes fewer than it is given.
+// Keeps every write as one chunk, and the stream's error as each write found it. From write
+// number `shortWriteAt` on (counting from 0), each write accepts only `shortBy` bytes fewer than
+// it is given.
 class RecordingFile : public Common::o_file {
  public:
   RecordingFile() = default;
@@ -42,6 +44,7 @@ class RecordingFile : public Common::o_file {
   void write(const void* data, std::uint64_t count, std::uint64_t* written) override {
     std::uint64_t accepted = count;
     const std::size_t index = chunks.size();
+    errorAtWrite.push_back(error);
     if (index >= shortWriteAt_ && index < shortWriteAt_ + shortWrites_) {
       accepted = count > shortBy_ ? count - shortBy_ : 0;
     }
@@ -56,6 +59,8 @@ class RecordingFile : public Common::o_file {
   }
 
   std::vector<std::string> chunks;
+  // Handles, not addresses: a record they hold cannot be freed and its address reused.
+  std::vector<Common::Error> errorAtWrite;
 
  private:
   std::size_t shortWriteAt_ = static_cast<std::size_t>(-1);

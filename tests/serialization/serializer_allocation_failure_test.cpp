@@ -17,11 +17,15 @@
 namespace {
 
 std::atomic<bool> failNothrowObjects{false};
+// Throwing allocations larger than this fail; none do unless a test lowers it.
+std::atomic<std::size_t> largestThrowingAllocation{static_cast<std::size_t>(-1)};
 
 void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
 
 void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
+  if (size <= largestThrowingAllocation) {
+    if (void* memory = Allocate(size)) return memory;
+  }
   throw std::bad_alloc();
 }
 
@@ -29,6 +33,12 @@ class FailingNodes {
  public:
   FailingNodes() { failNothrowObjects = true; }
   ~FailingNodes() { failNothrowObjects = false; }
+};
+
+class FailingLargeBlocks {
+ public:
+  explicit FailingLargeBlocks(std::size_t largest) { largestThrowingAllocation = largest; }
+  ~FailingLargeBlocks() { largestThrowingAllocation = static_cast<std::size_t>(-1); }
 };
 
 }  // namespace
@@ -71,6 +81,22 @@ TEST(SerializerWithoutMemory, BeginObjectRaisesNoMemoryAndLeavesTheTree) {
   const std::vector<unsigned char> packet = serializer.GetPacket();
   EXPECT_EQ(std::string(packet.begin(), packet.end()),
             "<XML_SERIALIZER><A /></XML_SERIALIZER>\r\n");
+}
+
+TEST(SerializerWithoutMemory, ValueWriteWhoseTextCannotBeAllocatedStillClosesItsElement) {
+  Serialization::XMLPacketSerializer serializer(Serialization::kNoXmlDeclaration);
+  serializer.BeginObject(MetaInfo("A"));
+  // The node and its vectors are small; the Base64 text of 3000 bytes needs some 8000.
+  const std::vector<unsigned char> bytes(3000, 0x41);
+  {
+    FailingLargeBlocks failing(4096);
+    EXPECT_THROW(serializer.WriteBytes(MetaInfo("B"), bytes), std::bad_alloc);
+  }
+  EXPECT_EQ(serializer.GetCurrentMeta().name, "A");
+  serializer.WriteUInt32(MetaInfo("C"), 1u).EndObject(MetaInfo("A"));
+  const std::vector<unsigned char> packet = serializer.GetPacket();
+  EXPECT_EQ(std::string(packet.begin(), packet.end()),
+            "<XML_SERIALIZER><A><B /><C>1</C></A></XML_SERIALIZER>\r\n");
 }
 
 TEST(SerializerWithoutMemory, PackJobMessageDataLetsTheErrorThroughAndKeepsTheTarget) {

@@ -127,6 +127,9 @@ TEST(XMLPacketSerializer, ValueWithoutNameReplacesTheCurrentText) {
   const PacketNode& a = *serializer.Root()->children[0];
   EXPECT_TRUE(a.children.empty());
   EXPECT_EQ(a.texts, std::vector<Common::WideString>{W("second")});
+  // No bytes assign nothing: the text stays.
+  serializer.WriteBytes(MetaInfo(), {});
+  EXPECT_EQ(a.texts, std::vector<Common::WideString>{W("second")});
   // Empty names open and close nothing.
   serializer.BeginObject(MetaInfo()).EndObject(MetaInfo());
   EXPECT_EQ(serializer.GetCurrentMeta().name, "A");

@@ -109,6 +109,8 @@ TEST(XmlTextWriter, ContentOfOneElement) {
        "<T>a&#1;&#10;b</T>"},
       {"end marker outside CDATA", "T", HOLLIN_WIDE("]]>]>]]]>"), {},
        "<T>]]&gt;]>]]]&gt;</T>"},
+      {"end marker stays as it is in an attribute", "E", {}, {{"v", HOLLIN_WIDE("a]]>b")}},
+       "<E v=\"a]]>b\" />"},
       {"two-byte character", "T", HOLLIN_WIDE("\u00E9"), {}, "<T>\xC3\xA9</T>"},
       {"three-byte character", "T", HOLLIN_WIDE("\u20AC"), {}, "<T>\xE2\x82\xAC</T>"},
       {"surrogate halves one by one", "T", Common::WideString{0xD83D, 0xDE00}, {},
@@ -185,12 +187,13 @@ TEST(XmlTextWriter, ShortWriteIsRecordedOnceAndTheRestIsWritten) {
   WriteXmlText(out, NestedField().get(), 0);
   ASSERT_TRUE(out.has_error());
   EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
-  const Common::Error first = out.error;
-  EXPECT_EQ(out.chunks.size(), 7u);
+  ASSERT_EQ(out.chunks.size(), 7u);
   EXPECT_EQ(out.Joined(),
             kDeclaration + "<XML_SERIALIZER><A<B>7</B</A></XML_SERIALIZER>\r\n");
-  // The second short write left the first error in place.
-  EXPECT_EQ(out.error.Record(), first.Record());
+  // The first short write set the error that the second one found, and left in place.
+  EXPECT_FALSE(out.errorAtWrite[2].IsError());
+  ASSERT_TRUE(out.errorAtWrite[3].IsError());
+  EXPECT_EQ(out.error.Record(), out.errorAtWrite[3].Record());
 }
 
 TEST(XmlTextWriter, ErrorAlreadyInTheStreamStays) {
