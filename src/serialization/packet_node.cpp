@@ -1,8 +1,19 @@
 #include "serialization/packet_node.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace Serialization {
+namespace {
+
+// Growth by doubling: reserving exactly one more element would move the whole list on every
+// append, and most objects hold a few fields.
+template <typename List>
+void ReserveOneMore(List& list) {
+  if (list.size() == list.capacity()) list.reserve(std::max<std::size_t>(4, 2 * list.capacity()));
+}
+
+}  // namespace
 
 PacketNode::PacketNode(std::string elementName) : name(std::move(elementName)), texts(1) {}
 
@@ -23,8 +34,8 @@ PacketNode::~PacketNode() {
 
 PacketNode& PacketNode::AppendChild(std::unique_ptr<PacketNode> child) {
   // Both vectors grow before either changes, so a failed allocation leaves the node as it was.
-  children.reserve(children.size() + 1);
-  texts.reserve(texts.size() + 1);
+  ReserveOneMore(children);
+  ReserveOneMore(texts);
   child->parent = this;
   texts.emplace_back();
   children.push_back(std::move(child));

@@ -1,6 +1,6 @@
 #pragma once
-// Texts of typed values in a packet. Every value text is formatted as narrow ASCII by the C
-// library and then widened one byte per code unit.
+// Texts of typed values in a packet: the narrow ASCII text of the C library's format named with
+// each, widened one byte per code unit.
 
 #include <cstdint>
 

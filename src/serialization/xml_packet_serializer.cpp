@@ -16,6 +16,8 @@ namespace Serialization {
 namespace {
 
 constexpr char kRootName[] = "XML_SERIALIZER";
+// Room for a typical packet, so that writing one costs a single allocation, not one per growth.
+constexpr std::size_t kTypicalPacketBytes = 256;
 
 constexpr std::uint32_t kMetaInfoInconsistent = 0x009C0001;
 constexpr std::uint32_t kNoMemory = 0x009C0007;
@@ -166,6 +168,7 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   current_ = nullptr;
   if (!tree) return {};
   Common::buf_ofile<unsigned char> stream;
+  stream.bytes.reserve(kTypicalPacketBytes);
   if (flags_ & kBinaryXml) {
     WriteBinaryXml(stream, tree.get());
   } else {
@@ -173,7 +176,7 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   }
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.
-  return stream.bytes;
+  return std::move(stream.bytes);
 }
 
 MetaInfo XMLPacketSerializer::GetCurrentMeta() {

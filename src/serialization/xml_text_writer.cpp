@@ -18,6 +18,8 @@ constexpr char kCommentName[] = "!--";
 // U+200B ZERO WIDTH SPACE: keeps two hyphens of a comment text from reading as "--".
 constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
+// Most lines are a tag or two; the buffer grows past this only for long texts.
+constexpr std::size_t kTypicalLineBytes = 128;
 
 using WideView = std::basic_string_view<Common::WideChar>;
 
@@ -110,7 +112,7 @@ void AppendTabs(std::string& line, int count) {
 
 class XmlTextWriter {
  public:
-  explicit XmlTextWriter(Common::o_file& out) : out_(out) {}
+  explicit XmlTextWriter(Common::o_file& out) : out_(out) { line_.reserve(kTypicalLineBytes); }
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
