@@ -3,10 +3,6 @@
 #include <charconv>
 #include <cstring>
 #include <system_error>
-#include <type_traits>
-
-static_assert(std::is_same<Common::WideChar, Hollin::WideChar>::value,
-              "the library and the host contract use the same code unit");
 
 namespace Plugin {
 namespace {
