@@ -54,9 +54,7 @@ void GetTextMessage(const ErrorRecord* record, WideString& out) {
   out.clear();
   switch (LayoutOf(record).message) {
     case FieldType::Narrow:
-      // Widened byte by byte: each byte becomes the character of the same value.
-      if (const char* text = TextField<char>(record, kFieldsOffset))
-        for (; *text != '\0'; ++text) out.push_back(static_cast<unsigned char>(*text));
+      if (const char* text = TextField<char>(record, kFieldsOffset)) AppendLatin1(out, text);
       break;
     case FieldType::Wide:
       if (const WideChar* text = TextField<WideChar>(record, kFieldsOffset)) out.assign(text);

@@ -7,15 +7,7 @@
 namespace Plugin {
 namespace {
 
-// Each byte becomes the UTF-16 unit of the same number (Latin-1), never through a code page.
-void AppendLatin1(Common::WideString& out, const char* text) {
-  for (; *text; ++text) out.push_back(static_cast<Common::WideChar>(static_cast<unsigned char>(*text)));
-}
-
-void AppendLatin1(Common::WideString& out, const char* begin, const char* end) {
-  for (; begin != end; ++begin)
-    out.push_back(static_cast<Common::WideChar>(static_cast<unsigned char>(*begin)));
-}
+using Common::AppendLatin1;
 
 template <class Integer>
 void AppendInteger(Common::WideString& out, Integer value) {

@@ -46,8 +46,7 @@ Common::WideString FixedDoubleText(double value) { return FormatWidened("%lf", v
 
 Common::WideString WidenedBytes(const char* text) {
   Common::WideString wide;
-  for (const char* byte = text; *byte != '\0'; ++byte)
-    wide.push_back(static_cast<Common::WideChar>(static_cast<unsigned char>(*byte)));
+  Common::AppendLatin1(wide, text);
   return wide;
 }
 
