@@ -1,6 +1,7 @@
 #include "plugin/packed_identity.h"
 
 #include <memory>
+#include <utility>
 
 #include "errors/error.h"
 #include "serialization/serializer.h"
@@ -35,9 +36,14 @@ void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned
     throw;
   }
   CloseObject(*serializer, object);
-  const std::vector<unsigned char> bytes = serializer->GetPacket();
-  // assign reuses the target's storage when it is large enough.
-  packedData.assign(bytes.begin(), bytes.end());
+  std::vector<unsigned char> bytes = serializer->GetPacket();
+  // A target with room keeps its storage; otherwise (a new event's empty vector, on every trace)
+  // the packet's own buffer is taken over rather than copied into a fresh allocation.
+  if (packedData.capacity() >= bytes.size()) {
+    packedData.assign(bytes.begin(), bytes.end());
+  } else {
+    packedData = std::move(bytes);
+  }
 }
 
 }  // namespace JobManagement
