@@ -1,5 +1,6 @@
 #include "platform/shared_library.h"
 
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -25,18 +26,19 @@ constexpr const WideChar* kSymbolNotFoundMessage = nullptr;
 struct FreeModule {
   void operator()(HMODULE module) const { ::FreeLibrary(module); }
 };
+using OwnedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
 
 class SharedLibraryWin final : public SharedLibrary {
  public:
-  SharedLibraryWin(HMODULE module, WideString path) : module(module), path(std::move(path)) {}
-  ~SharedLibraryWin() override { ::FreeLibrary(module); }
+  SharedLibraryWin(OwnedModule module, WideString path)
+      : module(std::move(module)), path(std::move(path)) {}
 
   void* FindSymbol(const char* name) const override {
-    return reinterpret_cast<void*>(::GetProcAddress(module, name));
+    return reinterpret_cast<void*>(::GetProcAddress(module.get(), name));
   }
 
   void* GetSymbol(const char* name) const override {
-    void* symbol = reinterpret_cast<void*>(::GetProcAddress(module, name));
+    void* symbol = reinterpret_cast<void*>(::GetProcAddress(module.get(), name));
     if (symbol) return symbol;
     const DWORD windowsCode = ::GetLastError();
     Error error =
@@ -48,7 +50,7 @@ class SharedLibraryWin final : public SharedLibrary {
   WideString GetPath() const override { return path; }
 
  private:
-  HMODULE module;
+  OwnedModule module;
   WideString path;
 };
 
@@ -66,11 +68,11 @@ std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::ui
     SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
     throw error;
   }
-  // Unloads the module again should memory run out before the object owns it.
-  std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule> loaded(module);
-  auto library = std::make_unique<SharedLibraryWin>(module, ModuleFileName(module));
-  loaded.release();
-  return library;
+  // Owned from here on: the module is unloaded again should memory run out before the object
+  // holds it.
+  OwnedModule loaded(module);
+  WideString fullPath = ModuleFileName(module);
+  return std::make_unique<SharedLibraryWin>(std::move(loaded), std::move(fullPath));
 }
 
 }  // namespace Common
