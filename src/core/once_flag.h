@@ -6,13 +6,13 @@
 #include <atomic>
 #include <mutex>
 
+#include "core/non_copyable.h"
+
 namespace Common {
 
-class OnceFlag {
+class OnceFlag : private NonCopyable {
  public:
   OnceFlag() = default;
-  OnceFlag(const OnceFlag&) = delete;
-  OnceFlag& operator=(const OnceFlag&) = delete;
 
   // Runs `setUp` unless a call has already completed it; concurrent callers wait for the one
   // that runs it. After the first completed run, a call is one acquire load.

@@ -4,18 +4,17 @@
 
 #include <cstdint>
 
+#include "core/non_copyable.h"
 #include "core/win32.h"
 
 namespace Common {
 
-class SystemMessage {
+class SystemMessage : private NonCopyable {
  public:
   // Looks `code` up with FORMAT_MESSAGE_ALLOCATE_BUFFER and FORMAT_MESSAGE_IGNORE_INSERTS added
   // to `sourceFlags`; no argument list is passed.
   SystemMessage(DWORD sourceFlags, HMODULE module, std::uint32_t code, DWORD language) noexcept;
   ~SystemMessage();
-  SystemMessage(const SystemMessage&) = delete;
-  SystemMessage& operator=(const SystemMessage&) = delete;
 
   // Null when the system has no text (the lookup returned 0).
   const wchar_t* Text() const noexcept { return text_; }

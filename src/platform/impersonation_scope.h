@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/non_copyable.h"
+
 namespace Windows {
 
-class ImpersonationScope {
+class ImpersonationScope : private Common::NonCopyable {
  public:
   // `token` may be null: the scope then runs as the process. `desiredAccess` is the access asked
   // for on the thread token that is saved for the end of the scope.
@@ -20,8 +22,6 @@ class ImpersonationScope {
   // thread that built the scope.
   ~ImpersonationScope();
 
-  ImpersonationScope(const ImpersonationScope&) = delete;
-  ImpersonationScope& operator=(const ImpersonationScope&) = delete;
 
   // The thread token in force when the scope began, null when the thread was not impersonating.
   void* SavedToken() const { return savedToken.get(); }

@@ -2,6 +2,7 @@
 // Windows::LayerNT: one replaceable table of Windows operations. Code that reaches Windows
 // through it can be handed a subclass that replaces any operation. Windows only.
 
+#include "core/non_copyable.h"
 #include "core/win32.h"
 
 #include <commdlg.h>
@@ -22,11 +23,9 @@ struct OptionalFunctions;
 // SHGetFileInfoW to CredUnmarshalCredentialW) fail with ERROR_PROC_NOT_FOUND and a zero result
 // when their function is absent; RegDeleteKeyExW, the two Wow64 redirection operations and
 // GetNativeSystemInfo fall back as their comments in layer_nt_win.cpp say.
-class LayerNT {
+class LayerNT : private Common::NonCopyable {
  public:
   LayerNT() = default;
-  LayerNT(const LayerNT&) = delete;
-  LayerNT& operator=(const LayerNT&) = delete;
   virtual ~LayerNT();
 
 #define HOLLIN_DECLARE_LAYER_NT_SLOT(binding, name, result, parameters, arguments) \

@@ -5,15 +5,14 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/non_copyable.h"
 #include "core/text.h"
 
 namespace Common {
 
-class SharedLibrary {
+class SharedLibrary : private NonCopyable {
  public:
   SharedLibrary() = default;
-  SharedLibrary(const SharedLibrary&) = delete;
-  SharedLibrary& operator=(const SharedLibrary&) = delete;
 
   // The address of the export `name`, or null when the library has none of that name.
   virtual void* FindSymbol(const char* name) const = 0;

@@ -3,6 +3,7 @@
 // One recursive lock guards the handler slot and the queue, and the handler is always called
 // with it held: handler calls never overlap, and a handler may trace on its own thread.
 
+#include "core/non_copyable.h"
 #include "core/recursive_lock.h"
 #include "hollin/event.h"
 #include "hollin/trace.h"
@@ -10,11 +11,9 @@
 
 namespace Plugin {
 
-class EventDelivery {
+class EventDelivery : private Common::NonCopyable {
  public:
   constexpr EventDelivery() = default;
-  EventDelivery(const EventDelivery&) = delete;
-  EventDelivery& operator=(const EventDelivery&) = delete;
 
   // To the handler at once, or a copy to the end of the queue. The caller keeps `event`.
   void DeliverEvent(JobManagement::JobMessageEvent& event);

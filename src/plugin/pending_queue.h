@@ -9,14 +9,14 @@
 #include <new>
 #include <type_traits>
 
+#include "core/non_copyable.h"
+
 namespace Plugin {
 
 template <class T>
-class PendingQueue {
+class PendingQueue : private Common::NonCopyable {
  public:
   constexpr PendingQueue() = default;
-  PendingQueue(const PendingQueue&) = delete;
-  PendingQueue& operator=(const PendingQueue&) = delete;
   ~PendingQueue() { Release(); }
 
   std::size_t size() const { return size_; }

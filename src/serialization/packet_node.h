@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/non_copyable.h"
 #include "core/text.h"
 
 namespace Serialization {
 
-struct PacketNode {
+struct PacketNode : private Common::NonCopyable {
   std::string name;
   // std::string orders its keys byte-wise (unsigned), which both encodings rely on.
   std::map<std::string, Common::WideString> attributes;
@@ -24,8 +25,6 @@ struct PacketNode {
   // the stack on the way out.
   ~PacketNode();
 
-  PacketNode(const PacketNode&) = delete;
-  PacketNode& operator=(const PacketNode&) = delete;
 
   // Appends `child` at the end of the content, followed by a new empty text, and returns it.
   PacketNode& AppendChild(std::unique_ptr<PacketNode> child);

@@ -6,17 +6,16 @@
 #include <memory>
 #include <vector>
 
+#include "core/non_copyable.h"
 #include "serialization/packet_node.h"
 #include "serialization/serializer.h"
 
 namespace Serialization {
 
-class XMLPacketSerializer : public Serializer {
+class XMLPacketSerializer : public Serializer, private Common::NonCopyable {
  public:
   explicit XMLPacketSerializer(std::uint32_t formatFlags);
 
-  XMLPacketSerializer(const XMLPacketSerializer&) = delete;
-  XMLPacketSerializer& operator=(const XMLPacketSerializer&) = delete;
 
   Serializer& WriteBytes(const MetaInfo& meta, const std::vector<unsigned char>& value) override;
   Serializer& WriteUInt16(const MetaInfo& meta, const std::uint16_t& value) override;
