@@ -58,8 +58,7 @@ class BinaryXmlWriter {
   }
 
   void WriteString(const Common::WideString& text) {
-    utf8_.clear();
-    Common::WideToUtf8(utf8_, text.c_str(), static_cast<std::size_t>(-1));
+    Common::WideToUtf8(utf8_, text.c_str(), static_cast<std::size_t>(-1));  // replaces utf8_
     WriteVarint(utf8_.size());
     WriteRaw(utf8_);
   }
