@@ -81,10 +81,10 @@ TEST(DllStartUp, OwnModuleIsKnownBeforeStaticConstructors) {
   const auto seen = reinterpret_cast<PathFunction>(
       reinterpret_cast<void*>(GetProcAddress(module, "ProbeOwnPathAtStaticInitialisation")));
   ASSERT_NE(seen, nullptr);
-  wchar_t path[4 * MAX_PATH] = {};
-  ASSERT_NE(GetModuleFileNameW(module, path, 4 * MAX_PATH), 0u);
+  const std::wstring path = PluginTest::ModulePath(module);
+  ASSERT_FALSE(path.empty());
   // Not the executable's path, which an unset handle would give.
-  EXPECT_STREQ(seen(), path);
+  EXPECT_STREQ(seen(), path.c_str());
   FreeLibrary(module);
 }
 
@@ -96,15 +96,14 @@ TEST(DllStartUpChild, LoadAndExit) {
 
 TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
   ProbeLog log;
-  wchar_t exe[4 * MAX_PATH];
-  GetModuleFileNameW(nullptr, exe, 4 * MAX_PATH);
-  std::wstring command = L"\"" + std::wstring(exe) + L"\" --gtest_filter=DllStartUpChild.LoadAndExit";
+  const std::wstring exe = PluginTest::ModulePath(nullptr);
+  std::wstring command = L"\"" + exe + L"\" --gtest_filter=DllStartUpChild.LoadAndExit";
   SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", L"1");
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(exe, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                                      nullptr, nullptr, &startup, &process);
   const DWORD startError = GetLastError();
   SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
   ASSERT_TRUE(started) << startError;

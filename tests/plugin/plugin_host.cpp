@@ -24,11 +24,15 @@ Function Export(HMODULE module, const char* name) {
 
 }  // namespace
 
-std::wstring ExecutableFolder() {
+std::wstring ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+  const DWORD length = GetModuleFileNameW(module, path, MAX_PATH * 4);
+  return std::wstring(path, length);
+}
+
+std::wstring ExecutableFolder() {
+  const std::wstring path = ModulePath(nullptr);
+  return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 LoadedPlugin::LoadedPlugin() {

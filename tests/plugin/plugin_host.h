@@ -11,6 +11,9 @@
 
 namespace PluginTest {
 
+// The full path of a loaded module; null names the running executable.
+std::wstring ModulePath(HMODULE module);
+
 // The folder of the running executable, where the build puts hollin.dll beside the tests.
 std::wstring ExecutableFolder();
 
