@@ -20,7 +20,8 @@ using WideString = Hollin::WideString;
 // Appends each byte as the code unit of the same value (Latin-1), never through a code page:
 // bytes above 0x7F become U+0080 to U+00FF.
 inline void AppendLatin1(WideString& out, const char* begin, const char* end) {
-  for (; begin != end; ++begin) out.push_back(static_cast<WideChar>(static_cast<unsigned char>(*begin)));
+  for (; begin != end; ++begin)
+    out.push_back(static_cast<WideChar>(static_cast<unsigned char>(*begin)));
 }
 
 // As above, up to the first zero byte.
