@@ -87,9 +87,8 @@ bool ToFileTime(const SystemTime& time, std::uint64_t& fileTime) {
 }
 
 bool SystemSecondsSince1970(std::uint64_t fileTime, std::uint32_t& seconds) {
-  // Looked up once, as the local-time converter is: every event's time stamp comes through here.
-  static const SecondsSince1970Function convert =
-      Lookup<SecondsSince1970Function>("Ntdll.dll", "RtlTimeToSecondsSince1970");
+  // Looked up on every call: ntdll is always loaded, and the lookup is cheap next to the rest.
+  auto convert = Lookup<SecondsSince1970Function>("Ntdll.dll", "RtlTimeToSecondsSince1970");
   if (!convert) return false;
   LARGE_INTEGER time;
   time.QuadPart = static_cast<LONGLONG>(fileTime);

@@ -5,40 +5,36 @@ namespace {
 OptionalFunctions processTable{};
 
 template <typename Function>
-void LookUp(Function& slot, HMODULE module, const char* name) {
+void LookUp(Function& slot, const char* module, const char* name) {
   // GetProcAddress(NULL, …) would search the executable, so an absent module is tested first.
-  slot = module ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)))
+  HMODULE loaded = GetModuleHandleA(module);
+  slot = loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name)))
                 : nullptr;
 }
 }  // namespace
 
 OptionalFunctions LookUpOptionalFunctions() {
-  // Each module is asked for once, not once per function: this runs under the loader lock.
-  const HMODULE shell32 = GetModuleHandleA("shell32");
-  const HMODULE version = GetModuleHandleA("version");
-  const HMODULE kernel32 = GetModuleHandleA("kernel32");
-  const HMODULE advapi32 = GetModuleHandleA("advapi32");
   OptionalFunctions table{};
-  LookUp(table.SHGetFileInfoW, shell32, "SHGetFileInfoW");
-  LookUp(table.SHGetPathFromIDListW, shell32, "SHGetPathFromIDListW");
-  LookUp(table.Shell_NotifyIconW, shell32, "Shell_NotifyIconW");
-  LookUp(table.VerQueryValueW, version, "VerQueryValueW");
-  LookUp(table.GetFileVersionInfoSizeW, version, "GetFileVersionInfoSizeW");
-  LookUp(table.GetFileVersionInfoW, version, "GetFileVersionInfoW");
-  LookUp(table.Process32FirstW, kernel32, "Process32FirstW");
-  LookUp(table.Process32NextW, kernel32, "Process32NextW");
-  LookUp(table.Module32FirstW, kernel32, "Module32FirstW");
-  LookUp(table.CredWriteW, advapi32, "CredWriteW");
-  LookUp(table.CredReadW, advapi32, "CredReadW");
-  LookUp(table.CredDeleteW, advapi32, "CredDeleteW");
-  LookUp(table.CredFree, advapi32, "CredFree");
-  LookUp(table.CredEnumerateW, advapi32, "CredEnumerateW");
-  LookUp(table.CredMarshalCredentialW, advapi32, "CredMarshalCredentialW");
-  LookUp(table.CredUnmarshalCredentialW, advapi32, "CredUnmarshalCredentialW");
-  LookUp(table.RegDeleteKeyExW, advapi32, "RegDeleteKeyExW");
-  LookUp(table.Wow64DisableWow64FsRedirection, kernel32, "Wow64DisableWow64FsRedirection");
-  LookUp(table.Wow64RevertWow64FsRedirection, kernel32, "Wow64RevertWow64FsRedirection");
-  LookUp(table.GetNativeSystemInfo, kernel32, "GetNativeSystemInfo");
+  LookUp(table.SHGetFileInfoW, "shell32", "SHGetFileInfoW");
+  LookUp(table.SHGetPathFromIDListW, "shell32", "SHGetPathFromIDListW");
+  LookUp(table.Shell_NotifyIconW, "shell32", "Shell_NotifyIconW");
+  LookUp(table.VerQueryValueW, "version", "VerQueryValueW");
+  LookUp(table.GetFileVersionInfoSizeW, "version", "GetFileVersionInfoSizeW");
+  LookUp(table.GetFileVersionInfoW, "version", "GetFileVersionInfoW");
+  LookUp(table.Process32FirstW, "kernel32", "Process32FirstW");
+  LookUp(table.Process32NextW, "kernel32", "Process32NextW");
+  LookUp(table.Module32FirstW, "kernel32", "Module32FirstW");
+  LookUp(table.CredWriteW, "advapi32", "CredWriteW");
+  LookUp(table.CredReadW, "advapi32", "CredReadW");
+  LookUp(table.CredDeleteW, "advapi32", "CredDeleteW");
+  LookUp(table.CredFree, "advapi32", "CredFree");
+  LookUp(table.CredEnumerateW, "advapi32", "CredEnumerateW");
+  LookUp(table.CredMarshalCredentialW, "advapi32", "CredMarshalCredentialW");
+  LookUp(table.CredUnmarshalCredentialW, "advapi32", "CredUnmarshalCredentialW");
+  LookUp(table.RegDeleteKeyExW, "advapi32", "RegDeleteKeyExW");
+  LookUp(table.Wow64DisableWow64FsRedirection, "kernel32", "Wow64DisableWow64FsRedirection");
+  LookUp(table.Wow64RevertWow64FsRedirection, "kernel32", "Wow64RevertWow64FsRedirection");
+  LookUp(table.GetNativeSystemInfo, "kernel32", "GetNativeSystemInfo");
   return table;
 }
 
