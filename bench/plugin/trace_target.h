@@ -13,4 +13,7 @@ Hollin::MessageTrace MessageTraceCallback();
 // Events that reached the counting handler so far.
 std::uint64_t DeliveredEvents();
 
+// Per build: registers with `registrar` and installs `handler` in the target.
+void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler);
+
 }  // namespace TraceBench

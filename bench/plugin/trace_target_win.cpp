@@ -11,23 +11,14 @@
 namespace TraceBench {
 namespace {
 
-std::uint64_t delivered = 0;  // written under the plug-in lock only
-void CountingHandler(EventManagement::Event*) { ++delivered; }
-
-Hollin::MessageTrace callback = nullptr;
-std::intptr_t Keep(Hollin::MessageTrace message, Hollin::FormattedTrace, Hollin::ErrorTrace,
-                   Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
-                   Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument) {
-  callback = message;
-  return 0;
-}
-
 template <class Function>
 Function Export(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
-Hollin::MessageTrace SetUp() {
+}  // namespace
+
+void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler) {
   wchar_t path[4 * MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, 4 * MAX_PATH);
   std::wstring folder(path, length);
@@ -37,18 +28,9 @@ Hollin::MessageTrace SetUp() {
     std::fprintf(stderr, "cannot load hollin.dll: error %lu\n", GetLastError());
     std::exit(1);
   }
-  Export<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(&Keep, 0, 0, 0, 0, 0, 0, 0, 0);
-  Export<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(&CountingHandler);
-  return callback;
+  Export<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(registrar, 0, 0, 0, 0, 0, 0,
+                                                                    0, 0);
+  Export<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(handler);
 }
-
-}  // namespace
-
-Hollin::MessageTrace MessageTraceCallback() {
-  static const Hollin::MessageTrace once = SetUp();
-  return once;
-}
-
-std::uint64_t DeliveredEvents() { return delivered; }
 
 }  // namespace TraceBench
