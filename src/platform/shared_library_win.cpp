@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/win32.h"
+#include "errors/catalog.h"
 #include "errors/error.h"
 #include "platform/module_path.h"
 
@@ -17,11 +18,6 @@ constexpr std::uint32_t kSymbolNotFound = 0x00000017;
 // One fixed line tag per place that makes an error.
 constexpr std::uint64_t kLoadLineTag = 0x53484C42'00000001;
 constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
-
-// The catalog's texts for these errors (entries 202 and 212) arrive with the catalog; until then
-// the errors carry no message.
-constexpr const WideChar* kLibraryNotLoadedMessage = nullptr;
-constexpr const WideChar* kSymbolNotFoundMessage = nullptr;
 
 struct FreeModule {
   void operator()(HMODULE module) const { ::FreeLibrary(module); }
@@ -41,8 +37,8 @@ class SharedLibraryWin final : public SharedLibrary {
     void* symbol = reinterpret_cast<void*>(::GetProcAddress(module.get(), name));
     if (symbol) return symbol;
     const DWORD windowsCode = ::GetLastError();
-    Error error =
-        MakeTokenError(kSymbolLineTag, kSymbolNotFound, kSymbolNotFoundMessage, path, name);
+    Error error = MakeTokenError(kSymbolLineTag, kSymbolNotFound,
+                                 CatalogText(CatalogEntry::kSymbolNotFound), path, name);
     SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
     throw error;
   }
@@ -64,7 +60,8 @@ std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::ui
   HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
   if (!module) {
     const DWORD windowsCode = ::GetLastError();
-    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded, kLibraryNotLoadedMessage, path);
+    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
+                                 CatalogText(CatalogEntry::kLibraryNotLoaded), path);
     SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
     throw error;
   }

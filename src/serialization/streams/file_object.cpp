@@ -1,5 +1,6 @@
 #include "serialization/streams/file_object.h"
 
+#include "errors/catalog.h"
 #include "serialization/streams/stream_errors.h"
 
 namespace Common {
@@ -24,7 +25,7 @@ void file_object::record_unsupported(std::uint64_t lineTag) noexcept {
   // Checked first so that a stream already in error does not build an error just to drop it.
   if (has_error()) return;
   error = Error(lineTag, kStreamOperationUnsupportedCode,
-                StreamErrorMessage(StreamMessage::kOperationUnsupported));
+                CatalogText(CatalogEntry::kOperationUnsupported));
 }
 
 void raccess_file::reserved_raccess_op() { record_unsupported(kReservedRaccessTag); }

@@ -1,5 +1,6 @@
 #include "serialization/streams/write_exactly.h"
 
+#include "errors/catalog.h"
 #include "serialization/streams/stream_errors.h"
 
 namespace Common {
@@ -14,7 +15,7 @@ void WriteExactly(o_file& stream, const void* data, std::uint64_t length) {
   stream.write(data, length, &written);
   if (written != length && !stream.has_error())
     stream.error =
-        Error(kShortWriteTag, kStreamDiskFullCode, StreamErrorMessage(StreamMessage::kDiskFull));
+        Error(kShortWriteTag, kStreamDiskFullCode, CatalogText(CatalogEntry::kDiskFull));
 }
 
 }  // namespace Common
