@@ -15,13 +15,13 @@ void LocateComponentList(DelayLoadController& controller, const char* list);
 // The start-up step: installs the empty invalid-parameter handler unless one is installed,
 // creates the process-wide controller, and locates the plug-in's component libraries ("icu38,")
 // in the component directories, which binds the resource library. Raises the resource
-// library's load error, after undoing what it made.
+// library's load error, after undoing what it made itself.
 void RegisterComponents();
 
 // Its release step at unload, undoing in reverse order: the directories' key paths, the
-// resource library's string loader and then its data file (the loader reads from it), the
-// controller (its entries, and the hook variables put back), and the invalid-parameter handler
-// if it is still the empty one.
+// controller (its entries, the libraries it loaded, and the hook variables put back), and the
+// invalid-parameter handler if it is still the empty one. The resource library that the key
+// paths bound has release steps of its own, run after this one.
 void ReleaseComponents() noexcept;
 
 }  // namespace Windows

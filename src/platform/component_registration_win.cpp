@@ -6,8 +6,6 @@
 #include "platform/component_key_paths.h"
 #include "platform/delay_load_controller.h"
 #include "platform/invalid_parameter_handler.h"
-#include "resources/resource_files.h"
-#include "resources/resource_strings.h"
 
 namespace Windows {
 namespace {
@@ -46,8 +44,6 @@ void RegisterComponents() {
 
 void ReleaseComponents() noexcept {
   ReleaseComponentKeyPaths();
-  Resources::ReleaseResourceStrings();
-  Resources::ReleaseResourceDataFile();
   ReleaseDelayLoadController();
   RemoveInvalidParameterHandler();
 }

@@ -5,9 +5,11 @@
 // Windows only.
 
 #include <map>
+#include <vector>
 
 #include "core/non_copyable.h"
 #include "core/text.h"
+#include "core/win32.h"
 
 namespace Windows {
 
@@ -38,6 +40,8 @@ class DelayLoadController : private Common::NonCopyable {
 class DelayLoadControllerImpl final : public DelayLoadController {
  public:
   DelayLoadControllerImpl() = default;
+  // Gives back every library that LoadRecordedLibrary loaded.
+  ~DelayLoadControllerImpl() override;
 
   bool LocateComponent(const Common::WideString& name) override;
   void SetLibraryPath(const Common::WideString& name, const Common::WideString& path,
@@ -50,6 +54,13 @@ class DelayLoadControllerImpl final : public DelayLoadController {
   // or an empty or missing value records nothing and raises nothing.
   bool LookupComponentPath(const Common::WideString& name, const Common::WideString& keyPath);
 
+  // Loads the recorded path of `name` with LoadLibraryExW and LOAD_WITH_ALTERED_SEARCH_PATH, so
+  // that the libraries it needs are found in its own folder first, inside this module's own
+  // activation context when it has one. The controller keeps one reference to each module it
+  // loads, for as long as it lives. Null when no path is recorded or the load fails (the
+  // Windows error is then left for GetLastError).
+  HMODULE LoadRecordedLibrary(const Common::WideString& name);
+
  private:
   // The order of _wcsicmp, so that a name is found in any letter case.
   struct CaseInsensitiveLess {
@@ -57,15 +68,21 @@ class DelayLoadControllerImpl final : public DelayLoadController {
   };
 
   std::map<Common::WideString, Common::WideString, CaseInsensitiveLess> paths_;
+  // The hooks may run on any thread that makes a delayed load; only the loaded modules change
+  // after start-up.
+  SRWLOCK loadedLock_ = SRWLOCK_INIT;
+  std::vector<HMODULE> loaded_;
 };
 
 // The process-wide controller, created on the first call: the hooks of delay_load_hooks.h are
 // then stored into this module's delay-load notification and failure hook variables. A creation
 // that raises leaves no controller behind, so the next call tries again.
-DelayLoadController& GetDelayLoadController();
+DelayLoadControllerImpl& GetDelayLoadController();
 
-// Destroys the process-wide controller with its entries and puts back the hook variables as
-// they were before it was created. The next GetDelayLoadController creates a new one.
+// Destroys the process-wide controller with its entries and the libraries it loaded, and puts
+// back the hook variables as they were before it was created. The next GetDelayLoadController
+// creates a new one. Run at unload, when no code of this module calls a delay-imported function
+// again (their import slots would still lead into the libraries given back).
 void ReleaseDelayLoadController() noexcept;
 
 }  // namespace Windows

@@ -3,9 +3,10 @@
 
 #include "platform/delay_load_controller.h"
 
+#include <algorithm>
+#include <new>
 #include <string>
 
-#include "core/win32.h"
 #include "platform/component_key_paths.h"
 #include "platform/delay_load_hooks.h"
 #include "platform/registry_key.h"
@@ -18,6 +19,8 @@ DelayLoadControllerImpl* processController = nullptr;
 PfnDliHook previousNotifyHook = nullptr;
 PfnDliHook previousFailureHook = nullptr;
 
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 // The low byte of each character, as the platform's unload routine takes narrow names.
 std::string LowBytes(const Common::WideString& text) {
   std::string narrow;
@@ -26,9 +29,37 @@ std::string LowBytes(const Common::WideString& text) {
   return narrow;
 }
 
+// This module's own activation context, as the platform's isolation-aware calls use it; null
+// for a module without a manifest of its own.
+HANDLE OwnActivationContext() {
+  ACTIVATION_CONTEXT_BASIC_INFORMATION information = {};
+  SIZE_T size = 0;
+  if (!::QueryActCtxW(QUERY_ACTCTX_FLAG_ACTCTX_IS_HMODULE | QUERY_ACTCTX_FLAG_NO_ADDREF,
+                      &__ImageBase, nullptr, ActivationContextBasicInformation, &information,
+                      sizeof information, &size)) {
+    return nullptr;
+  }
+  return information.hActCtx;
+}
+
+HMODULE LoadInOwnActivationContext(const Common::WideString& path) {
+  const HANDLE context = OwnActivationContext();
+  ULONG_PTR cookie = 0;
+  const bool activated = context && ::ActivateActCtx(context, &cookie);
+  const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  const DWORD loadError = ::GetLastError();
+  if (activated) ::DeactivateActCtx(0, cookie);
+  ::SetLastError(loadError);
+  return module;
+}
+
 }  // namespace
 
 DelayLoadController::~DelayLoadController() = default;
+
+DelayLoadControllerImpl::~DelayLoadControllerImpl() {
+  for (const HMODULE module : loaded_) ::FreeLibrary(module);
+}
 
 bool DelayLoadControllerImpl::CaseInsensitiveLess::operator()(
     const Common::WideString& left, const Common::WideString& right) const {
@@ -76,7 +107,31 @@ bool DelayLoadControllerImpl::LookupComponentPath(const Common::WideString& name
   return true;
 }
 
-DelayLoadController& GetDelayLoadController() {
+HMODULE DelayLoadControllerImpl::LoadRecordedLibrary(const Common::WideString& name) {
+  const Common::WideString* path = FindLibraryPath(name);
+  if (!path) return nullptr;
+  const HMODULE module = LoadInOwnActivationContext(*path);
+  if (!module) return nullptr;
+  // Two threads may load the same library at once; the delay-load helper then gives back the
+  // second reference itself, so one reference per module is ours to give back.
+  bool kept = true;
+  ::AcquireSRWLockExclusive(&loadedLock_);
+  if (std::find(loaded_.begin(), loaded_.end(), module) == loaded_.end()) {
+    try {
+      loaded_.push_back(module);
+    } catch (const std::bad_alloc&) {
+      kept = false;
+    }
+  }
+  ::ReleaseSRWLockExclusive(&loadedLock_);
+  if (!kept) {
+    ::FreeLibrary(module);
+    throw std::bad_alloc();
+  }
+  return module;
+}
+
+DelayLoadControllerImpl& GetDelayLoadController() {
   if (!processController) {
     // Raises only when memory is short, and then leaves no controller behind.
     processController = new DelayLoadControllerImpl();

@@ -4,6 +4,7 @@
 
 #include "core/win32.h"
 
+// delayimp.h has no include guard: it is included through this header only.
 #include <delayimp.h>
 
 namespace Windows {

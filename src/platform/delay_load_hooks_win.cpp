@@ -6,7 +6,6 @@
 
 #include "errors/error.h"
 #include "platform/delay_load_controller.h"
-#include "platform/module_path.h"
 
 namespace Windows {
 namespace {
@@ -27,30 +26,6 @@ Common::WideString ImportedLibraryName(const DelayLoadInfo* info) {
   return name;
 }
 
-// The module's own activation context, as the platform's isolation-aware calls use it; null for
-// a module without a manifest of its own.
-HANDLE OwnActivationContext() {
-  ACTIVATION_CONTEXT_BASIC_INFORMATION information = {};
-  SIZE_T size = 0;
-  if (!::QueryActCtxW(QUERY_ACTCTX_FLAG_ACTCTX_IS_HMODULE | QUERY_ACTCTX_FLAG_NO_ADDREF,
-                      Common::OwnModuleHandle(), nullptr, ActivationContextBasicInformation,
-                      &information, sizeof information, &size)) {
-    return nullptr;
-  }
-  return information.hActCtx;
-}
-
-// LoadLibraryExW with LOAD_WITH_ALTERED_SEARCH_PATH, so that the libraries it needs are found
-// in its own folder first, inside the module's activation context when it has one.
-HMODULE LoadInOwnActivationContext(const Common::WideString& path) {
-  const HANDLE context = OwnActivationContext();
-  ULONG_PTR cookie = 0;
-  const bool activated = context && ::ActivateActCtx(context, &cookie);
-  const HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (activated) ::DeactivateActCtx(0, cookie);
-  return module;
-}
-
 [[noreturn]] void RaiseWithReason(Common::Error error, const DelayLoadInfo* info) {
   Common::SetWindowsReason(error, info ? static_cast<std::int32_t>(info->dwLastError) : 0);
   throw error;
@@ -60,10 +35,8 @@ HMODULE LoadInOwnActivationContext(const Common::WideString& path) {
 
 FARPROC WINAPI DelayLoadNotifyHook(unsigned notification, PDelayLoadInfo info) {
   if (notification != dliNotePreLoadLibrary) return nullptr;
-  const Common::WideString* path =
-      GetDelayLoadController().FindLibraryPath(ImportedLibraryName(info));
-  if (!path) return nullptr;
-  return reinterpret_cast<FARPROC>(LoadInOwnActivationContext(*path));
+  return reinterpret_cast<FARPROC>(
+      GetDelayLoadController().LoadRecordedLibrary(ImportedLibraryName(info)));
 }
 
 FARPROC WINAPI DelayLoadFailureHook(unsigned notification, PDelayLoadInfo info) {

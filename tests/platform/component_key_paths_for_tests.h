@@ -1,0 +1,16 @@
+#pragma once
+// The key paths of the component directories as a test chooses them. The test program defines
+// the functions of platform/component_key_paths.h itself, so the controller reads these instead
+// of the resource library's product strings, and the resource library is never linked.
+
+#include <string>
+
+namespace PlatformTest {
+
+// Both start empty: no directory is read.
+void SetComponentKeyPaths(const std::wstring& global, const std::wstring& common);
+
+// How often Windows::ReleaseComponentKeyPaths has run; it also empties both paths.
+int ComponentKeyPathReleases();
+
+}  // namespace PlatformTest
