@@ -38,6 +38,11 @@ std::wstring TestsFolder() {
   return program.substr(0, program.rfind(L'\\'));
 }
 
+template <typename Function>
+Function Export(HMODULE module, const char* name) {
+  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
 Common::Error RaisedBy(const std::function<void()>& action) {
   try {
     action();
@@ -161,6 +166,24 @@ TEST_F(DelayLoadHooks, ARecordedPathRedirectsTheLoadAndTheControllerGivesTheLibr
   Windows::ReleaseDelayLoadController();
   EXPECT_EQ(::GetModuleHandleW(L"delay_redirected.dll"), nullptr);
   EXPECT_EQ(::GetModuleHandleW(L"delay_redirected_dependency.dll"), nullptr);
+}
+
+TEST(DelayLoadActivationContext, ARecordedLibraryLoadsInTheContextOfTheModuleThatImportsIt) {
+  const HMODULE host = ::LoadLibraryW(L"delay_host.dll");
+  ASSERT_NE(host, nullptr) << ::GetLastError();
+  const auto ownContext = Export<void* (*)()>(host, "DelayHostOwnContext");
+  const auto contextOfRecordedLoad =
+      Export<void* (*)(const wchar_t*)>(host, "DelayHostContextOfRecordedLoad");
+  const auto release = Export<void (*)()>(host, "DelayHostRelease");
+  ASSERT_TRUE(ownContext && contextOfRecordedLoad && release);
+
+  void* const context = ownContext();
+  ASSERT_NE(context, nullptr) << "the module's manifest gives it a context of its own";
+  ASSERT_NE(context, INVALID_HANDLE_VALUE);
+  const std::wstring path = TestsFolder() + L"\\delay-context\\delay_context.dll";
+  EXPECT_EQ(contextOfRecordedLoad(path.c_str()), context);
+  release();
+  ::FreeLibrary(host);
 }
 
 TEST_F(DelayLoadHooks, WithoutARecordTheFailureHookReportsAnEmptyPathAndNoWindowsError) {
