@@ -11,6 +11,9 @@
 #include "platform/delay_load_hooks.h"
 #include "platform/registry_key.h"
 
+// The linker's symbol at the start of this module's image: its module handle.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace Windows {
 namespace {
 
@@ -18,8 +21,6 @@ namespace {
 DelayLoadControllerImpl* processController = nullptr;
 PfnDliHook previousNotifyHook = nullptr;
 PfnDliHook previousFailureHook = nullptr;
-
-extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 // The low byte of each character, as the platform's unload routine takes narrow names.
 std::string LowBytes(const Common::WideString& text) {

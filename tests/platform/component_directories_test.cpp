@@ -230,6 +230,22 @@ TEST_F(ComponentDirectories, ReleaseUndoesTheRegistration) {
   ::_set_invalid_parameter_handler(programHandler);
 }
 
+TEST_F(ComponentDirectories, AFailedRegistrationUndoesWhatItMade) {
+  const _invalid_parameter_handler programHandler = ::_get_invalid_parameter_handler();
+  ::_set_invalid_parameter_handler(nullptr);
+  const int releasesBefore = PlatformTest::ComponentKeyPathReleases();
+  UseBothDirectories();
+  PlatformTest::FailComponentKeyPathReads(true);
+
+  EXPECT_THROW(Windows::RegisterComponents(), Common::Error);
+  PlatformTest::FailComponentKeyPathReads(false);
+  EXPECT_EQ(::_get_invalid_parameter_handler(), nullptr);
+  EXPECT_EQ(__pfnDliNotifyHook2, nullptr);
+  EXPECT_EQ(__pfnDliFailureHook2, nullptr);
+  EXPECT_EQ(PlatformTest::ComponentKeyPathReleases(), releasesBefore + 1);
+  ::_set_invalid_parameter_handler(programHandler);
+}
+
 void __cdecl OtherHandler(const wchar_t*, const wchar_t*, const wchar_t*, unsigned int,
                           std::uintptr_t) {}
 

@@ -1,5 +1,6 @@
 #include "platform/component_key_paths_for_tests.h"
 
+#include "errors/error.h"
 #include "platform/component_key_paths.h"
 
 namespace {
@@ -7,6 +8,12 @@ namespace {
 std::wstring globalKeyPath;
 std::wstring commonKeyPath;
 int releases = 0;
+bool failReads = false;
+
+const std::wstring& Read(const std::wstring& keyPath) {
+  if (failReads) throw Common::Error(1, 0x00000001);
+  return keyPath;
+}
 
 }  // namespace
 
@@ -17,14 +24,16 @@ void SetComponentKeyPaths(const std::wstring& global, const std::wstring& common
   commonKeyPath = common;
 }
 
+void FailComponentKeyPathReads(bool fail) { failReads = fail; }
+
 int ComponentKeyPathReleases() { return releases; }
 
 }  // namespace PlatformTest
 
 namespace Windows {
 
-const Common::WideString& GlobalComponentsKeyPath() { return globalKeyPath; }
-const Common::WideString& CommonComponentsKeyPath() { return commonKeyPath; }
+const Common::WideString& GlobalComponentsKeyPath() { return Read(globalKeyPath); }
+const Common::WideString& CommonComponentsKeyPath() { return Read(commonKeyPath); }
 
 void ReleaseComponentKeyPaths() noexcept {
   ++releases;

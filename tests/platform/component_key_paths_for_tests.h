@@ -10,6 +10,10 @@ namespace PlatformTest {
 // Both start empty: no directory is read.
 void SetComponentKeyPaths(const std::wstring& global, const std::wstring& common);
 
+// While set, reading a key path raises as a resource library that cannot be loaded does
+// (Common::Error 0x00000001).
+void FailComponentKeyPathReads(bool fail);
+
 // How often Windows::ReleaseComponentKeyPaths has run; it also empties both paths.
 int ComponentKeyPathReleases();
 
