@@ -7,4 +7,5 @@
 #include "hollin/event.h"
 #include "hollin/trace.h"
 #include "hollin/uuid.h"
+#include "hollin/version.h"
 #include "hollin/wide_text.h"
