@@ -50,26 +50,41 @@ class SharedLibraryWin final : public SharedLibrary {
   WideString path;
 };
 
-}  // namespace
+[[noreturn]] void RaiseLoadError(const WideString& path, DWORD windowsCode) {
+  Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
+                               CatalogText(CatalogEntry::kLibraryNotLoaded), path);
+  SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+  throw error;
+}
 
-SharedLibrary::~SharedLibrary() = default;
-
-std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
-  const DWORD loadFlags =
-      (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH;
+std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
   HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
-  if (!module) {
-    const DWORD windowsCode = ::GetLastError();
-    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
-                                 CatalogText(CatalogEntry::kLibraryNotLoaded), path);
-    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
-    throw error;
-  }
+  if (!module) RaiseLoadError(path, ::GetLastError());
   // Owned from here on: the module is unloaded again should memory run out before the object
   // holds it.
   OwnedModule loaded(module);
   WideString fullPath = ModuleFileName(module);
   return std::make_unique<SharedLibraryWin>(std::move(loaded), std::move(fullPath));
+}
+
+}  // namespace
+
+SharedLibrary::~SharedLibrary() = default;
+
+std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
+  return Load(path, (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+std::unique_ptr<SharedLibrary> LoadSystemLibrary(const WideString& fileName) {
+  const UINT size = ::GetSystemDirectoryW(nullptr, 0);
+  WideString path(size, L'\0');
+  const UINT length = size ? ::GetSystemDirectoryW(path.data(), size) : 0;
+  // Without the folder, a path made of the name alone would go through the search order.
+  if (length == 0 || length >= size) RaiseLoadError(fileName, ::GetLastError());
+  path.resize(length);
+  path += L'\\';
+  path += fileName;
+  return Load(path, LOAD_LIBRARY_SEARCH_SYSTEM32);
 }
 
 }  // namespace Common
