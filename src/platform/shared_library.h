@@ -35,10 +35,9 @@ constexpr std::uint32_t kSharedLibraryStandardSearch = 4;
 // independent objects; the module stays mapped until both are destroyed.
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags);
 
-// Loads the library file `fileName` from the system directory and nowhere else: by its full path
-// there, so that a module of that name already loaded from another folder is not taken for it,
-// and with its own dependencies looked for in the system directory only. Fails as
-// LoadSharedLibrary does, with that full path as "token".
-std::unique_ptr<SharedLibrary> LoadSystemLibrary(const WideString& fileName);
+// Loads the library file `fileName` (a bare name) from the running program's folder or the
+// system directory, the libraries it depends on likewise: never from the current directory or
+// PATH, where anyone who can write a file could plant one. Fails as LoadSharedLibrary does.
+std::unique_ptr<SharedLibrary> LoadSharedLibraryFromSafeDirectories(const WideString& fileName);
 
 }  // namespace Common

@@ -50,16 +50,15 @@ class SharedLibraryWin final : public SharedLibrary {
   WideString path;
 };
 
-[[noreturn]] void RaiseLoadError(const WideString& path, DWORD windowsCode) {
-  Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
-                               CatalogText(CatalogEntry::kLibraryNotLoaded), path);
-  SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
-  throw error;
-}
-
 std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
   HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
-  if (!module) RaiseLoadError(path, ::GetLastError());
+  if (!module) {
+    const DWORD windowsCode = ::GetLastError();
+    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
+                                 CatalogText(CatalogEntry::kLibraryNotLoaded), path);
+    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+    throw error;
+  }
   // Owned from here on: the module is unloaded again should memory run out before the object
   // holds it.
   OwnedModule loaded(module);
@@ -75,16 +74,8 @@ std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::ui
   return Load(path, (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-std::unique_ptr<SharedLibrary> LoadSystemLibrary(const WideString& fileName) {
-  const UINT size = ::GetSystemDirectoryW(nullptr, 0);
-  WideString path(size, L'\0');
-  const UINT length = size ? ::GetSystemDirectoryW(path.data(), size) : 0;
-  // Without the folder, a path made of the name alone would go through the search order.
-  if (length == 0 || length >= size) RaiseLoadError(fileName, ::GetLastError());
-  path.resize(length);
-  path += L'\\';
-  path += fileName;
-  return Load(path, LOAD_LIBRARY_SEARCH_SYSTEM32);
+std::unique_ptr<SharedLibrary> LoadSharedLibraryFromSafeDirectories(const WideString& fileName) {
+  return Load(fileName, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
 }  // namespace Common

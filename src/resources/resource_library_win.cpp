@@ -30,12 +30,12 @@ std::unique_ptr<Common::SharedLibrary> LoadResourceLibrary() {
       machine.ReadString(kCommonComponentsKey, kLibraryFileName, Common::WideString());
   if (!registered.empty()) return Common::LoadSharedLibrary(registered, 0);
 
-  // Not the bare name: its search order includes the current directory and PATH, so a
+  // Not through the search order: it includes the current directory and PATH, so a
   // resource.dll planted there would run inside the host. Ours is installed beside the plug-in;
-  // only the system directory is trusted besides.
+  // besides that, only the host's own folder and the system directory are trusted.
   const Common::WideString beside = LibraryBesideOwnModule();
   if (!beside.empty()) return Common::LoadSharedLibrary(beside, 0);
-  return Common::LoadSystemLibrary(kLibraryFileName);
+  return Common::LoadSharedLibraryFromSafeDirectories(kLibraryFileName);
 }
 
 }  // namespace Resources
