@@ -24,7 +24,7 @@ endif()
 
 # hollin_test(<name> SOURCES ... [DEPENDS ...] [PROPERTIES <property> <value> ...])
 # A GoogleTest executable whose tests ctest discovers when it runs (never at build time, so the
-# build never starts Wine). PROPERTIES are set on every test discovered, e.g. a RESOURCE_LOCK.
+# build never starts Wine). PROPERTIES are given to every test it holds.
 function(hollin_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
