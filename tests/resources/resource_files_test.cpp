@@ -18,7 +18,7 @@ constexpr std::uint64_t kSentinel = 0xDEADBEEF'0000BEEF;
 class ResourceFiles : public ResourceTest {
  protected:
   void Use(const wchar_t* variant) {
-    registry.Set(VariantPath(variant));
+    RegisterLibrary(VariantPath(variant));
     log = std::make_unique<LibraryLog>(variant);
   }
 

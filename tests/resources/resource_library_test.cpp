@@ -37,9 +37,9 @@ TEST_F(ResourceLibraryLocation, FollowsTheRegistryThenThePluginsFolderThenTheSaf
   for (const LocationCase& row : kLocations) {
     SCOPED_TRACE(row.title);
     if (row.registered)
-      registry.Set(*row.registered ? VariantPath(row.registered) : std::wstring());
+      RegisterLibrary(*row.registered ? VariantPath(row.registered) : std::wstring());
     else
-      registry.Remove();
+      UnregisterLibrary();
     const OwnModule own(row.ownFolder);
     SetBesideTestProgram(row.besideProgram);
 
@@ -58,7 +58,7 @@ TEST_F(ResourceLibraryLocation, FollowsTheRegistryThenThePluginsFolderThenTheSaf
 
 TEST_F(ResourceLibraryLocation, ARegisteredFileThatCannotBeLoadedFailsWithItsPath) {
   const std::wstring missing = TestsFolder() + L"\\no-such-folder\\resource.dll";
-  registry.Set(missing);
+  RegisterLibrary(missing);
   const OwnModule own(L"plugin");
   const Common::Error error = RaisedBy([] { Resources::LoadResourceLibrary(); });
   EXPECT_EQ(error.code(), 0x00000001u);

@@ -13,7 +13,7 @@ namespace {
 class ResourceStrings : public ResourceTest {};
 
 TEST_F(ResourceStrings, TheLoaderReadsTheOwnModulesDocumentThroughTheDataFile) {
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   const OwnModule own(L"alone");
   const LibraryLog log(L"registered");
 
@@ -26,7 +26,7 @@ TEST_F(ResourceStrings, TheLoaderReadsTheOwnModulesDocumentThroughTheDataFile) {
 }
 
 TEST_F(ResourceStrings, ANameTheDocumentLacksIsNullOrEmpty) {
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   const OwnModule own(L"alone");
   EXPECT_EQ(Resources::FindResourceString("no-such-string"), nullptr);
   EXPECT_EQ(Resources::GetResourceString("no-such-string"), L"");
@@ -36,7 +36,7 @@ TEST_F(ResourceStrings, WithoutAUsableLoaderEveryLookupIsNull) {
   const wchar_t* const variants[] = {L"only-string", L"rejecting"};
   for (const wchar_t* variant : variants) {
     SCOPED_TRACE(std::string(variant, variant + std::wcslen(variant)));
-    registry.Set(VariantPath(variant));
+    RegisterLibrary(VariantPath(variant));
     const OwnModule own(L"alone");
     for (int lookup = 0; lookup < 2; ++lookup) {
       EXPECT_EQ(Resources::FindResourceString("library-name"), nullptr);
@@ -54,12 +54,12 @@ TEST_F(ResourceStrings, AFailedFirstLookupLeavesNoBindingAndTheNextOneLoadsAgain
     EXPECT_EQ(error.code(), 0x00000001u);
     EXPECT_EQ(WideParameter(error, "token"), L"resource.dll");
   }
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   EXPECT_EQ(BoundLibraryName(), L"registered");
 }
 
 TEST_F(ResourceStrings, ReleaseFreesTheLoaderBeforeTheDataFileAndThenUnloadsTheLibrary) {
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   const OwnModule own(L"alone");
   {
     const LibraryLog log(L"registered");
@@ -72,12 +72,12 @@ TEST_F(ResourceStrings, ReleaseFreesTheLoaderBeforeTheDataFileAndThenUnloadsTheL
   EXPECT_EQ(::GetModuleHandleW(VariantPath(L"registered").c_str()), nullptr);
 
   // Released, the binding is built anew by the next lookup: here over another library.
-  registry.Set(VariantPath(L"without-read"));
+  RegisterLibrary(VariantPath(L"without-read"));
   EXPECT_EQ(BoundLibraryName(), L"without-read");
 }
 
 TEST_F(ResourceStrings, TheDataFileContextIsMadeOnceAndKept) {
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   const OwnModule own(L"alone");
   const LibraryLog log(L"registered");
   const Resources::ResourceDataFile first = Resources::GetResourceDataFile();
@@ -90,7 +90,7 @@ TEST_F(ResourceStrings, TheDataFileContextOfAMissingLibraryIsAskedForAgain) {
   const OwnModule own(L"alone");
   const Common::Error error = RaisedBy([] { Resources::GetResourceDataFile(); });
   EXPECT_EQ(error.code(), 0x00000001u);
-  registry.Set(VariantPath(L"registered"));
+  RegisterLibrary(VariantPath(L"registered"));
   EXPECT_NE(Resources::GetResourceDataFile(), nullptr);
 }
 

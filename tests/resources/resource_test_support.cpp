@@ -8,35 +8,9 @@
 namespace ResourcesTest {
 namespace {
 
-const wchar_t* const kKeyPath[] = {L"SOFTWARE\\Velmora", L"SOFTWARE\\Velmora\\Stonewick",
-                                   L"SOFTWARE\\Velmora\\Stonewick\\CommonComponents"};
 const wchar_t kCommonComponentsKey[] = L"SOFTWARE\\Velmora\\Stonewick\\CommonComponents";
 const wchar_t kValueName[] = L"resource.dll";
 const wchar_t kStandInPlugin[] = L"stand_in_plugin.dll";
-
-bool KeyExists(const wchar_t* path) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(key);
-  return true;
-}
-
-HKEY OpenCommonComponents() {
-  HKEY key = nullptr;
-  const LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kCommonComponentsKey, 0, nullptr,
-                                           0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
-  EXPECT_EQ(status, ERROR_SUCCESS) << "cannot open the common components key";
-  return key;
-}
-
-// Stores exactly `size` bytes: RegSetValueExW adds a terminator to a string whose buffer holds
-// a NUL right after the data, so the buffer is given two bytes more that are not NUL.
-void SetValue(HKEY key, DWORD type, const BYTE* data, DWORD size) {
-  std::vector<BYTE> padded(data, data + size);
-  padded.push_back(0xFF);
-  padded.push_back(0xFF);
-  EXPECT_EQ(::RegSetValueExW(key, kValueName, 0, type, padded.data(), size), ERROR_SUCCESS);
-}
 
 std::wstring CurrentDirectory() {
   const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
@@ -54,44 +28,6 @@ std::wstring TestsFolder() {
 
 std::wstring VariantPath(const std::wstring& variant) {
   return TestsFolder() + L"\\" + variant + L"\\resource.dll";
-}
-
-RegisteredLibrary::RegisteredLibrary() {
-  for (const wchar_t* path : kKeyPath)
-    if (!KeyExists(path)) createdKeys_.push_back(path);
-  HKEY key = OpenCommonComponents();
-  DWORD size = 0;
-  if (::RegQueryValueExW(key, kValueName, nullptr, &type_, nullptr, &size) == ERROR_SUCCESS) {
-    hadValue_ = true;
-    data_.resize(size);
-    ::RegQueryValueExW(key, kValueName, nullptr, &type_, data_.data(), &size);
-    ::RegDeleteValueW(key, kValueName);
-  }
-  ::RegCloseKey(key);
-}
-
-RegisteredLibrary::~RegisteredLibrary() {
-  HKEY key = OpenCommonComponents();
-  if (hadValue_)
-    SetValue(key, type_, data_.data(), static_cast<DWORD>(data_.size()));
-  else
-    ::RegDeleteValueW(key, kValueName);
-  ::RegCloseKey(key);
-  for (auto created = createdKeys_.rbegin(); created != createdKeys_.rend(); ++created)
-    EXPECT_EQ(::RegDeleteKeyW(HKEY_LOCAL_MACHINE, created->c_str()), ERROR_SUCCESS);
-}
-
-void RegisteredLibrary::Set(const std::wstring& path) {
-  HKEY key = OpenCommonComponents();
-  SetValue(key, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-           static_cast<DWORD>((path.size() + 1) * sizeof(wchar_t)));
-  ::RegCloseKey(key);
-}
-
-void RegisteredLibrary::Remove() {
-  HKEY key = OpenCommonComponents();
-  ::RegDeleteValueW(key, kValueName);
-  ::RegCloseKey(key);
 }
 
 OwnModule::OwnModule(const std::wstring& folder)
@@ -127,7 +63,9 @@ void LibraryLog::Clear() const {
   if (clear_) clear_();
 }
 
-ResourceTest::ResourceTest() : previousDirectory_(CurrentDirectory()) {
+ResourceTest::ResourceTest()
+    : registry_(kCommonComponentsKey, kValueName), previousDirectory_(CurrentDirectory()) {
+  registry_.Remove();
   // The registry is read through the Windows operation table, as in the plug-in.
   EXPECT_TRUE(Windows::CreateLayerNT());
   ::SetCurrentDirectoryW((TestsFolder() + L"\\planted").c_str());
@@ -143,6 +81,10 @@ void ResourceTest::TearDown() {
   Resources::ReleaseResourceDataFile();
   SetBesideTestProgram(false);
 }
+
+void ResourceTest::RegisterLibrary(const std::wstring& path) { registry_.Set(REG_SZ, path); }
+
+void ResourceTest::UnregisterLibrary() { registry_.Remove(); }
 
 void ResourceTest::SetBesideTestProgram(bool present) {
   const std::wstring copy = TestsFolder() + L"\\resource.dll";

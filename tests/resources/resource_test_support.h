@@ -6,10 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "core/win32.h"
 #include "errors/error.h"
+#include "platform/saved_registry_value.h"
 
 namespace ResourcesTest {
 
@@ -17,25 +17,6 @@ namespace ResourcesTest {
 std::wstring TestsFolder();
 // The test resource library of `variant` (its folder's name).
 std::wstring VariantPath(const std::wstring& variant);
-
-// The value "resource.dll" under HKLM\SOFTWARE\Velmora\Stonewick\CommonComponents as a test sets
-// it; the value and the keys as they were before are restored when the object is destroyed.
-class RegisteredLibrary {
- public:
-  RegisteredLibrary();
-  ~RegisteredLibrary();
-  RegisteredLibrary(const RegisteredLibrary&) = delete;
-  RegisteredLibrary& operator=(const RegisteredLibrary&) = delete;
-
-  void Set(const std::wstring& path);
-  void Remove();
-
- private:
-  bool hadValue_ = false;
-  DWORD type_ = 0;
-  std::vector<BYTE> data_;
-  std::vector<std::wstring> createdKeys_;  // deepest last
-};
 
 // The stand-in plug-in module loaded from TestsFolder()\<folder>, registered as the plug-in's own
 // module for as long as the object lives.
@@ -79,13 +60,18 @@ class ResourceTest : public ::testing::Test {
   ~ResourceTest() override;
   void TearDown() override;
 
+  // The registry value "resource.dll" under HKLM\SOFTWARE\Velmora\Stonewick\CommonComponents
+  // names `path`; removed again after the test, or put back as it was.
+  void RegisterLibrary(const std::wstring& path);
+  void UnregisterLibrary();
+
   // Whether a copy of the "executable-folder" library lies beside the test program; none after
   // the test.
   void SetBesideTestProgram(bool present);
 
-  RegisteredLibrary registry;
 
  private:
+  PlatformTest::SavedRegistryValue registry_;
   std::wstring previousDirectory_;
 };
 
