@@ -183,7 +183,7 @@ TEST_F(ResourceFiles, AMissingExportMakesItsOperationDoNothing) {
     EXPECT_EQ(reads, row.reads);
     EXPECT_EQ(file->error.code(), row.code);
     file.reset();
-    TearDown();
+    ReleaseBindings();
   }
 }
 

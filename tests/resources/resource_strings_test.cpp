@@ -42,8 +42,7 @@ TEST_F(ResourceStrings, WithoutAUsableLoaderEveryLookupIsNull) {
       EXPECT_EQ(Resources::FindResourceString("library-name"), nullptr);
       EXPECT_EQ(Resources::GetResourceString("library-name"), L"");
     }
-    Resources::ReleaseResourceStrings();
-    Resources::ReleaseResourceDataFile();
+    ReleaseBindings();
   }
 }
 

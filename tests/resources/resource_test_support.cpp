@@ -77,9 +77,13 @@ ResourceTest::~ResourceTest() {
 }
 
 void ResourceTest::TearDown() {
+  ReleaseBindings();
+  SetBesideTestProgram(false);
+}
+
+void ResourceTest::ReleaseBindings() {
   Resources::ReleaseResourceStrings();
   Resources::ReleaseResourceDataFile();
-  SetBesideTestProgram(false);
 }
 
 void ResourceTest::RegisterLibrary(const std::wstring& path) { registry_.Set(REG_SZ, path); }

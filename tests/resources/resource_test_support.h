@@ -60,6 +60,9 @@ class ResourceTest : public ::testing::Test {
   ~ResourceTest() override;
   void TearDown() override;
 
+  // Releases the product strings, then the data file, as the plug-in's unload does.
+  static void ReleaseBindings();
+
   // The registry value "resource.dll" under HKLM\SOFTWARE\Velmora\Stonewick\CommonComponents
   // names `path`; removed again after the test, or put back as it was.
   void RegisterLibrary(const std::wstring& path);
