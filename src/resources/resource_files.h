@@ -39,7 +39,8 @@ class SIFileWrapper final : public Common::si_file {
   ~SIFileWrapper() override;
 
   // `*got` keeps its value when nothing is asked of the library; otherwise it receives what the
-  // library delivered, also when the read fails.
+  // library delivered, also when the read fails. One call asks for at most 0xFFFFFFFF bytes, as
+  // many as the library's 32-bit counter can report.
   void read(void* buffer, std::uint64_t count, std::uint64_t* got) override;
   // 0 in error or without the export; after a failed call, what the library left in the size.
   std::uint64_t size() override;
@@ -48,7 +49,7 @@ class SIFileWrapper final : public Common::si_file {
 
  private:
   // Replaces the error state with the file's last error as the library packs it, or with
-  // `fallback` when the library supplies none.
+  // `fallback` when the library supplies none or bytes that unpack to no error.
   void RecordFileError(const Common::Error& fallback) noexcept;
 
   ResourceFile handle_ = nullptr;
