@@ -19,8 +19,8 @@ void LabelDelivery(benchmark::State& state, std::uint64_t deliveredBefore) {
   state.SetItemsProcessed(state.iterations());
   if (state.threads() != 1) return;
   const std::uint64_t delivered = TraceBench::DeliveredEvents() - deliveredBefore;
-  state.SetLabel(delivered == static_cast<std::uint64_t>(state.iterations()) ? "every trace delivered"
-                                                                            : "TRACES LOST");
+  const bool everyTrace = delivered == static_cast<std::uint64_t>(state.iterations());
+  state.SetLabel(everyTrace ? "every trace delivered" : "TRACES LOST");
 }
 
 void BM_MessageTrace(benchmark::State& state) {

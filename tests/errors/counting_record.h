@@ -15,7 +15,9 @@
 
 namespace TestSupport {
 
-enum class Operation { Destroy, Clone, GetMessage, GetNumber, GetNarrow, GetWide, GetNames, kCount };
+// The seven operations in table order, then their count.
+enum class Operation { Destroy, Clone, GetMessage, GetNumber, GetNarrow, GetWide, GetNames,
+                       kCount };
 
 // What one parameter answers; an absent text is answered with null.
 struct HostParameter {

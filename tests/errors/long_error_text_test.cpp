@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cinttypes>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "errors/catalog.h"
-#include "errors/catalog_captions.h"
 #include "errors/counting_record.h"
 #include "errors/long_text_expectation.h"
 #include "errors/packed_error.h"
@@ -21,43 +18,15 @@ using Common::Error;
 using Common::WideString;
 using TestSupport::CountingRecord;
 using TestSupport::HostParameter;
+using TestSupport::Block;
+using TestSupport::Caption;
+using TestSupport::Hex;
 using TestSupport::kSeparator;
+using TestSupport::Lines;
+using TestSupport::LongText;
 using TestSupport::Operation;
-using Lines = std::vector<WideString>;
 
-WideString W(const std::string& text) {
-  WideString wide;
-  Common::AppendLatin1(wide, text.c_str());
-  return wide;
-}
-
-WideString Caption(const TestSupport::CatalogCaption& caption) { return caption.text; }
-
-// Independent of the renderer: the C library's own lower-case hexadecimal.
-WideString Hex(std::uint64_t value) {
-  char digits[32];
-  std::snprintf(digits, sizeof digits, "%" PRIx64, value);
-  return W(digits);
-}
-
-// The lines of one block; no parameter line when `parameters` is absent.
-Lines Block(std::uint32_t code, std::uint64_t lineTag, const std::optional<WideString>& parameters,
-            const WideString& message) {
-  Lines lines = {kSeparator, Caption(TestSupport::kCodeCaption) + W(std::to_string(code & 0xFFFF)),
-                 Caption(TestSupport::kModuleCaption) + W(std::to_string(code >> 16)),
-                 Caption(TestSupport::kLineInfoCaption) + Hex(lineTag)};
-  if (parameters) lines.push_back(Caption(TestSupport::kParametersCaption) + *parameters);
-  lines.push_back(Caption(TestSupport::kMessageCaption) + message);
-  return lines;
-}
-
-// Message, heading, the blocks and the closing separator.
-WideString LongText(const WideString& message, const std::vector<Lines>& blocks) {
-  Lines lines = {message, Caption(TestSupport::kDetailsHeading)};
-  for (const Lines& block : blocks) lines.insert(lines.end(), block.begin(), block.end());
-  lines.push_back(kSeparator);
-  return TestSupport::JoinLines(lines);
-}
+WideString W(const std::string& text) { return TestSupport::Latin1(text); }
 
 Error Handle(CountingRecord& record) { return Error::FromRecord(&record.header); }
 
@@ -140,23 +109,37 @@ TEST_F(LongErrorTextTest, ParameterLineRules) {
       {"one wide value", "path", {{"path", W("C:\\x"), std::nullopt, 9}}, W(" path : C:\\x")},
       {"display order, first prefix a space, then a comma",
        "b,a,c",
-       {{"a", W("1"), std::nullopt, 0}, {"b", W("2"), std::nullopt, 0}, {"c", W("3"), std::nullopt, 0}},
+       {{"a", W("1"), std::nullopt, 0},
+        {"b", W("2"), std::nullopt, 0},
+        {"c", W("3"), std::nullopt, 0}},
        W(" b : 2, a : 1, c : 3")},
       {"trailing comma adds nothing", "a,", {{"a", W("x"), std::nullopt, 0}}, W(" a : x")},
-      {"leading comma: an empty name first", ",a", {{"a", W("x"), std::nullopt, 0}},
+      {"leading comma: an empty name first",
+       ",a",
+       {{"a", W("x"), std::nullopt, 0}},
        W("  : 0, a : x")},
       {"commas alone: empty names", ",,", {}, W("  : 0,  : 0")},
-      {"wide empty shows the number, not the narrow text", "w", {{"w", W(""), "narrow", 7}},
+      {"wide empty shows the number, not the narrow text",
+       "w",
+       {{"w", W(""), "narrow", 7}},
        W(" w : 7")},
-      {"narrow when there is no wide text", "n", {{"n", std::nullopt, "narrow", 7}},
+      {"narrow when there is no wide text",
+       "n",
+       {{"n", std::nullopt, "narrow", 7}},
        W(" n : narrow")},
       {"empty narrow gives an empty value", "n", {{"n", std::nullopt, "", 7}}, W(" n : ")},
-      {"narrow widened byte by byte", "n", {{"n", std::nullopt, "\xE9t\xE9", 0}},
+      {"narrow widened byte by byte",
+       "n",
+       {{"n", std::nullopt, "\xE9t\xE9", 0}},
        WideString(HOLLIN_WIDE(" n : \u00E9t\u00E9"))},
-      {"a name above 0x7F widened too", "gr\xFC\xDF", {{"gr\xFC\xDF", W("1"), std::nullopt, 0}},
+      {"a name above 0x7F widened too",
+       "gr\xFC\xDF",
+       {{"gr\xFC\xDF", W("1"), std::nullopt, 0}},
        WideString(HOLLIN_WIDE(" gr\u00FC\u00DF : 1"))},
       {"no getter knows it: 0", "unknown", {}, W(" unknown : 0")},
-      {"largest number", "n", {{"n", std::nullopt, std::nullopt, UINT64_MAX}},
+      {"largest number",
+       "n",
+       {{"n", std::nullopt, std::nullopt, UINT64_MAX}},
        W(" n : 18446744073709551615")},
       {"very long value", "v", {{"v", longValue, std::nullopt, 0}}, W(" v : ") + longValue},
   };
@@ -232,8 +215,8 @@ TEST_F(LongErrorTextTest, HostRecordsAreOnlyRead) {
 
 // Whatever a host operation throws reaches the caller unchanged, with the records as they were.
 TEST_F(LongErrorTextTest, HostExceptionReachesTheCaller) {
-  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber,
-                                  Operation::GetNarrow, Operation::GetWide, Operation::GetNames};
+  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber, Operation::GetNarrow,
+                                  Operation::GetWide, Operation::GetNames};
   for (const Operation operation : operations) {
     SCOPED_TRACE(static_cast<int>(operation));
     CountingRecord cause(0x00030004, 2, W(""));
@@ -258,7 +241,8 @@ TEST_F(LongErrorTextTest, WindowsErrorWithoutMessage) {
     WideString shown;
   };
   const Case cases[] = {
-      {"system text, untouched", 0x80070005, W(""), TestSupport::ExpectedWindowsErrorText(0x80070005)},
+      {"system text, untouched", 0x80070005, W(""),
+       TestSupport::ExpectedWindowsErrorText(0x80070005)},
       {"only the low 32 bits count", 0x1234567880070005, W(""),
        TestSupport::ExpectedWindowsErrorText(0x80070005)},
       {"code without text", 0x8007FFFF, W(""), W("Unknown Win32 error")},
@@ -300,8 +284,8 @@ TEST(LongErrorTextWithoutCatalog, CaptionsAreEmpty) {
   CountingRecord record(0x00010002, 0xA, W("m"));
   record.names = "";
   EXPECT_EQ(Common::BuildLongErrorText(Handle(record)),
-            TestSupport::JoinLines({W("m"), W(""), kSeparator, W("2"), W("1"), W("a"), W(""),
-                                    W("m"), kSeparator}));
+            TestSupport::JoinLines(
+                {W("m"), W(""), kSeparator, W("2"), W("1"), W("a"), W(""), W("m"), kSeparator}));
   Common::ReleaseSeparatorLine();
 }
 

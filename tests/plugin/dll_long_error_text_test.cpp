@@ -130,8 +130,8 @@ TEST_F(DllLongErrorTextTest, HostRecordsAreOnlyRead) {
 // An exception from a host operation reaches the host as it was thrown, from the export and
 // from the error trace; the records are as before and the library goes on delivering.
 TEST_F(DllLongErrorTextTest, HostExceptionReachesTheHost) {
-  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber,
-                                  Operation::GetNarrow, Operation::GetWide, Operation::GetNames};
+  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber, Operation::GetNarrow,
+                                  Operation::GetWide, Operation::GetNames};
   for (const Operation operation : operations) {
     SCOPED_TRACE(static_cast<int>(operation));
     CountingRecord cause(0x00030004, 2, L"");

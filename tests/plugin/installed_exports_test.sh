@@ -22,7 +22,8 @@ if [ "$names" != "$expected" ]; then
 fi
 
 # No export without a name either: the address table holds exactly the five.
-functions=$(printf '%s\n' "$dump" | sed -n '/^Export Address Table -- /,/^$/p' | grep -c 'RVA' || true)
+functions=$(printf '%s\n' "$dump" | sed -n '/^Export Address Table -- /,/^$/p' |
+  grep -c 'RVA' || true)
 if [ "$functions" -ne 5 ]; then
   printf 'hollin.dll has %s entries in its export address table, expected 5\n' "$functions"
   exit 1
