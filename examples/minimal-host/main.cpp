@@ -24,12 +24,15 @@ std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace
   return 0;
 }
 
-// Runs with the plug-in's lock held; the event lives only during the call.
+// Runs with the plug-in's lock held; the event lives only during the call. Only the first line
+// of each message is printed: an error's message is its long text, the error's own message
+// followed by the details of its reason chain.
 void PrintEvent(EventManagement::Event* event) {
   const auto& job = *static_cast<JobManagement::JobMessageEvent*>(event);
   ++events;
+  const std::wstring firstLine = job.message.substr(0, job.message.find(L'\n'));
   std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module,
-              job.data.ErrorCode, job.message.c_str());
+              job.data.ErrorCode, firstLine.c_str());
 }
 
 // An error record of the host's own: the header, then whatever the host keeps, read by the
