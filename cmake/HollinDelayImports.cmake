@@ -8,10 +8,14 @@
 # <file> lists. Link it before the system libraries, so that it binds those names first.
 function(hollin_delay_import module)
   cmake_parse_arguments(ARG "" "DEF" "" ${ARGN})
-  set(archive ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/lib${module}_delay.a)
+  set(archive_name lib${module}_delay.a)
+  set(archive ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${archive_name})
+  # dlltool names the library's symbols after the output path: a bare file name keeps the build
+  # folder out of the linked binaries.
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_DLLTOOL} --input-def ${ARG_DEF} --dllname ${module}.dll
-            --output-delaylib ${archive}
+            --output-delaylib ${archive_name}
+    WORKING_DIRECTORY ${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}
     DEPENDS ${ARG_DEF}
     COMMENT "Making the delay-import library of ${module}.dll"
     VERBATIM)
