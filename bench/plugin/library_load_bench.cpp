@@ -1,5 +1,6 @@
 // LoadLibrary+FreeLibrary of hollin.dll beside a plain DLL of the same build, in one run: the
-// cost of the library's imports and start-up above what loading any DLL costs.
+// cost of the library's imports and start-up above what loading any DLL costs. A third row, the
+// plain DLL with an import of advapi32, shows how much of that one system import takes.
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,7 @@
 namespace {
 
 // The libraries the build puts beside the benchmark.
-const wchar_t* const kLibraries[] = {L"hollin.dll", L"plain_library.dll"};
+const wchar_t* const kLibraries[] = {L"hollin.dll", L"plain_library.dll", L"advapi32_library.dll"};
 
 std::wstring BesideTheBenchmark(const wchar_t* name) {
   wchar_t path[4 * MAX_PATH];
@@ -41,7 +42,7 @@ void BM_LoadAndFree(benchmark::State& state) {
   }
   state.SetLabel(Label(path));
 }
-BENCHMARK(BM_LoadAndFree)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LoadAndFree)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 
