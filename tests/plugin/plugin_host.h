@@ -17,6 +17,10 @@ std::wstring ModulePath(HMODULE module);
 // The folder of the running executable, where the build puts hollin.dll beside the tests.
 std::wstring ExecutableFolder();
 
+// Runs `executable` in a new process, with `commandLine` as its whole command line, and returns
+// its exit code once it has ended. A process that cannot be started is a test failure.
+DWORD RunToExit(const std::wstring& executable, std::wstring commandLine);
+
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
