@@ -35,6 +35,27 @@ std::wstring ExecutableFolder() {
   return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
+DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
+  const std::wstring exe = ModulePath(nullptr);
+  std::wstring command = L"\"" + exe + L"\" --gtest_filter=" + filter;
+  SetEnvironmentVariableW(childFlag, L"1");
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
+                                      nullptr, nullptr, &startup, &process);
+  const DWORD startError = GetLastError();
+  SetEnvironmentVariableW(childFlag, nullptr);
+  EXPECT_TRUE(started) << startError;
+  if (!started) return 1;
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = 1;
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return exitCode;
+}
+
 LoadedPlugin::LoadedPlugin() {
   const std::wstring path = ExecutableFolder() + L"hollin.dll";
   module_ = LoadLibraryW(path.c_str());

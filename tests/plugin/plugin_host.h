@@ -17,6 +17,11 @@ std::wstring ModulePath(HMODULE module);
 // The folder of the running executable, where the build puts hollin.dll beside the tests.
 std::wstring ExecutableFolder();
 
+// Runs this test program once more as a child process with `--gtest_filter=<filter>` and the
+// environment variable `childFlag` set to 1, waits for it and returns its exit code (a start
+// that fails is a test failure and gives 1).
+DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag);
+
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
