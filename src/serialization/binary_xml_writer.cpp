@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "errors/utf8.h"
 #include "serialization/streams/write_exactly.h"
@@ -12,6 +13,8 @@ namespace {
 
 constexpr char kMagic[] = "BXML";
 constexpr unsigned char kHeaderByte = 0x01;
+// Packets are a few levels deep: room for them costs one allocation for the whole document.
+constexpr std::size_t kTypicalDepth = 8;
 
 class BinaryXmlWriter {
  public:
@@ -21,7 +24,7 @@ class BinaryXmlWriter {
     Common::WriteExactly(out_, kMagic, sizeof kMagic - 1);
     WriteByte(kHeaderByte);
     WriteByte(kHeaderByte);
-    WriteElement(root);
+    WriteTree(root);
   }
 
  private:
@@ -63,19 +66,40 @@ class BinaryXmlWriter {
     WriteRaw(utf8_);
   }
 
-  void WriteElement(const PacketNode& node) {
+  // Name, attributes, text count and text 0: everything of an element before its first child.
+  void WriteElementStart(const PacketNode& node) {
     WriteName(node.name);
     WriteByte(static_cast<unsigned char>(node.attributes.size() & 0xFF));
     for (const auto& [name, value] : node.attributes) {
       WriteName(name);
       WriteString(value);
     }
-    const std::size_t childCount = node.children.size();
-    WriteVarint(childCount + 1);
+    WriteVarint(node.children.size() + 1);
     WriteString(node.texts.front());
-    for (std::size_t i = 0; i < childCount; ++i) {
-      WriteElement(*node.children[i]);
-      WriteString(node.texts[i + 1]);
+  }
+
+  // Depth first through a stack of its own, not the caller's: a tree is as deep as memory
+  // allows, and the thread that asks for the packet may have a small stack.
+  void WriteTree(const PacketNode& root) {
+    struct OpenElement {
+      const PacketNode* node;
+      std::size_t nextChild;
+    };
+    std::vector<OpenElement> open;
+    open.reserve(kTypicalDepth);
+    WriteElementStart(root);
+    open.push_back({&root, 0});
+    while (!open.empty()) {
+      OpenElement& element = open.back();
+      if (element.nextChild == element.node->children.size()) {
+        open.pop_back();
+        // The text that follows the element just finished in its parent.
+        if (!open.empty()) WriteString(open.back().node->texts[open.back().nextChild]);
+        continue;
+      }
+      const PacketNode& child = *element.node->children[element.nextChild++];
+      WriteElementStart(child);
+      open.push_back({&child, 0});
     }
   }
 
