@@ -96,12 +96,7 @@ TEST(DllStartUpChild, LoadAndExit) {
 
 TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
   ProbeLog log;
-  const std::wstring exe = PluginTest::ModulePath(nullptr);
-  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", L"1");
-  const DWORD exitCode = PluginTest::RunToExit(
-      exe, L"\"" + exe + L"\" --gtest_filter=DllStartUpChild.LoadAndExit");
-  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
-  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(PluginTest::RunChildTest(L"DllStartUpChild.LoadAndExit", L"HOLLIN_PROBE_CHILD"), 0u);
   EXPECT_EQ(log.Read(), kConstructed + "start first\nstart second\nstart third\n");
 }
 

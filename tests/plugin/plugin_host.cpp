@@ -52,6 +52,14 @@ DWORD RunToExit(const std::wstring& executable, std::wstring commandLine) {
   return exitCode;
 }
 
+DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
+  const std::wstring exe = ModulePath(nullptr);
+  SetEnvironmentVariableW(childFlag, L"1");
+  const DWORD exitCode = RunToExit(exe, L"\"" + exe + L"\" --gtest_filter=" + filter);
+  SetEnvironmentVariableW(childFlag, nullptr);
+  return exitCode;
+}
+
 LoadedPlugin::LoadedPlugin() {
   const std::wstring path = ExecutableFolder() + L"hollin.dll";
   module_ = LoadLibraryW(path.c_str());
