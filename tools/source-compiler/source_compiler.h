@@ -35,9 +35,8 @@ int Run(int argc, char** argv, const char* usage, Compile compile);
 template <typename ParseLine>
 bool ForEachSourceLine(const std::string& source, SourceError& error, ParseLine&& parseLine) {
   static const std::string kByteOrderMark = "\xEF\xBB\xBF";
-  std::size_t begin = source.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0
-                          ? kByteOrderMark.size()
-                          : 0;
+  std::size_t begin =
+      source.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
   for (std::size_t number = 1; begin < source.size(); ++number) {
     std::size_t end = source.find('\n', begin);
     if (end == std::string::npos) end = source.size();
