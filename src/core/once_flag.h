@@ -25,6 +25,10 @@ class OnceFlag : private NonCopyable {
     done.store(true, std::memory_order_release);
   }
 
+  // Makes the next Run run the set-up again; true when a set-up had completed. Not safe against
+  // a concurrent Run.
+  bool Reset() noexcept { return done.exchange(false, std::memory_order_acq_rel); }
+
  private:
   std::atomic<bool> done{false};
   std::mutex mutex;

@@ -15,13 +15,21 @@ void FillFromCRandom(unsigned char* buffer, std::uint32_t length) {
 }
 }  // namespace RandomSource
 
+namespace {
+// The set-up decides the source until the library is unloaded: a process without a system
+// generator never retries, and after it the source's state is only read.
+OnceFlag setUp;
+}  // namespace
+
 void FillRandom(unsigned char* buffer, std::uint32_t length) {
-  // The set-up decides the source for good: a process without a system generator never
-  // retries, and after it the source's state is only read.
-  static OnceFlag setUp;
   setUp.Run(RandomSource::SetUp);
   if (RandomSource::FillFromSystem(buffer, length)) return;
   RandomSource::FillFromCRandom(buffer, length);
+}
+
+void ReleaseRandomSource() noexcept {
+  if (!setUp.Reset()) return;
+  RandomSource::TearDown();
 }
 
 }  // namespace Common

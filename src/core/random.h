@@ -12,4 +12,8 @@ namespace Common {
 // (the next call then tries the set-up again).
 void FillRandom(unsigned char* buffer, std::uint32_t length);
 
+// Releases the system generator that the set-up acquired; the next FillRandom sets up anew. For
+// the library's unload only: no FillRandom may run at the same time.
+void ReleaseRandomSource() noexcept;
+
 }  // namespace Common

@@ -10,6 +10,9 @@ namespace Common::RandomSource {
 // it can, and seeds the C library's generator with the time.
 void SetUp();
 
+// Gives back what SetUp acquired. Runs when the library is unloaded, never at process exit.
+void TearDown() noexcept;
+
 // Asks the system generator for `length` bytes. False when there is no system generator or it
 // refused; the buffer's contents are then unspecified.
 bool FillFromSystem(unsigned char* buffer, std::uint32_t length);

@@ -21,6 +21,8 @@ void SetUp() {
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 }
 
+void TearDown() noexcept { systemAvailable = false; }
+
 bool FillFromSystem(unsigned char* buffer, std::uint32_t length) {
   if (!systemAvailable) return false;
   std::size_t filled = 0;

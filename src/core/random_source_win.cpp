@@ -15,10 +15,14 @@ namespace Common::RandomSource {
 namespace {
 using AcquireContextFunction = BOOL(WINAPI*)(HCRYPTPROV*, LPCSTR, LPCSTR, DWORD, DWORD);
 using GenRandomFunction = BOOL(WINAPI*)(HCRYPTPROV, DWORD, BYTE*);
+using ReleaseContextFunction = BOOL(WINAPI*)(HCRYPTPROV, DWORD);
 
-// Kept for the life of the process once acquired; the context is never released.
+// Held from the set-up until the library is unloaded: the state lives in this module, so a
+// context kept past FreeLibrary could never be released and every load would leak one.
+HMODULE advapi = nullptr;
 HCRYPTPROV provider = 0;
 GenRandomFunction genRandom = nullptr;
+ReleaseContextFunction releaseContext = nullptr;
 
 template <typename Function>
 Function LookUp(HMODULE module, const char* name) {
@@ -30,17 +34,31 @@ void SetUp() {
   // The provider belongs to the process, not to a client the calling thread may impersonate.
   Windows::ImpersonationScope asProcess(nullptr, MAXIMUM_ALLOWED);
 
-  if (HMODULE advapi = LoadLibraryA("advapi32.dll")) {
-    auto acquire = LookUp<AcquireContextFunction>(advapi, "CryptAcquireContextA");
-    genRandom = LookUp<GenRandomFunction>(advapi, "CryptGenRandom");
-    if (!acquire || !genRandom ||
-        !acquire(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
-      provider = 0;
-      genRandom = nullptr;
-      FreeLibrary(advapi);
+  if (HMODULE module = LoadLibraryA("advapi32.dll")) {
+    auto acquire = LookUp<AcquireContextFunction>(module, "CryptAcquireContextA");
+    auto generate = LookUp<GenRandomFunction>(module, "CryptGenRandom");
+    auto release = LookUp<ReleaseContextFunction>(module, "CryptReleaseContext");
+    HCRYPTPROV context = 0;
+    if (acquire && generate && release &&
+        acquire(&context, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+      advapi = module;
+      provider = context;
+      genRandom = generate;
+      releaseContext = release;
+    } else {
+      FreeLibrary(module);
     }
   }
   std::srand(static_cast<unsigned>(_time64(nullptr)));
+}
+
+void TearDown() noexcept {
+  if (provider != 0) releaseContext(provider, 0);
+  if (advapi != nullptr) FreeLibrary(advapi);
+  advapi = nullptr;
+  provider = 0;
+  genRandom = nullptr;
+  releaseContext = nullptr;
 }
 
 bool FillFromSystem(unsigned char* buffer, std::uint32_t length) {

@@ -56,6 +56,9 @@ bool ScanEntry(const unsigned char* bytes, std::size_t length, std::size_t p, st
     }
     const std::size_t nameEnd = FindZero(bytes, q, length);
     if (nameEnd == length || nameEnd + 1 == length) return false;
+    // The record lists its names comma-separated: a comma inside one would pair every later
+    // name with the wrong value, so such an entry counts as damage.
+    if (std::memchr(bytes + q, ',', nameEnd - q) != nullptr) return false;
     const unsigned char type = bytes[nameEnd + 1];
     const std::size_t value = nameEnd + 2;
     std::size_t valueLength;

@@ -1,5 +1,6 @@
 // The start-up order of hollin.dll, run from DllMain on the loader's thread.
 
+#include "core/random.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "plugin/process_delivery.h"
@@ -17,6 +18,8 @@ const StartUpStep kSteps[] = {
     {&Windows::ResolveOptionalFunctions, nullptr},
     // The table through which the library reaches Windows.
     {&CreateWindowsLayer, &Windows::ReleaseLayerNT},
+    // The cryptographic provider of the identifiers, acquired by the first trace.
+    {nullptr, &Common::ReleaseRandomSource},
     // The plug-in lock and the pending queue, empty.
     {&StartProcessDelivery, &StopProcessDelivery},
 };

@@ -4,7 +4,8 @@ namespace Plugin {
 
 bool StartUpSequence::Start() noexcept {
   try {
-    for (; done_ < count_; ++done_) steps_[done_].start();
+    for (; done_ < count_; ++done_)
+      if (steps_[done_].start) steps_[done_].start();
     return true;
   } catch (...) {
     Stop();

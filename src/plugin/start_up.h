@@ -6,7 +6,7 @@
 namespace Plugin {
 
 struct StartUpStep {
-  void (*start)();  // may throw: the start-up then fails
+  void (*start)();  // may throw: the start-up then fails; null for state made on first use
   void (*stop)();   // null when there is nothing to undo; must not throw
 };
 

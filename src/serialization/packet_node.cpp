@@ -18,17 +18,23 @@ void ReserveOneMore(List& list) {
 PacketNode::PacketNode(std::string elementName) : name(std::move(elementName)), texts(1) {}
 
 PacketNode::~PacketNode() {
-  // Children whose own children are detached first die with empty child lists; the detached
-  // grandchildren wait in `pending`, in document order, until their turn.
-  std::vector<std::unique_ptr<PacketNode>> pending = std::move(children);
-  for (std::size_t next = 0; next < pending.size(); ++next) {
-    if (!pending[next]) continue;  // a child taken out of the tree by its new owner
-    std::vector<std::unique_ptr<PacketNode>>& grandchildren = pending[next]->children;
-    for (std::unique_ptr<PacketNode>& grandchild : grandchildren) {
-      pending.push_back(std::move(grandchild));
+  // The tree is its own stack: go down the last children to a leaf, delete it (it has no
+  // children, so its destructor does no work), and climb back through `parent`. Nothing is
+  // allocated, so the teardown also works while unwinding from an allocation failure.
+  PacketNode* node = this;
+  for (;;) {
+    std::vector<std::unique_ptr<PacketNode>>& list = node->children;
+    if (list.empty()) {
+      if (node == this) return;
+      node = node->parent;
+      continue;
     }
-    grandchildren.clear();
-    pending[next].reset();
+    PacketNode* last = list.back().get();
+    if (last != nullptr && !last->children.empty()) {
+      node = last;
+    } else {
+      list.pop_back();  // null when its new owner took the child out of the tree
+    }
   }
 }
 

@@ -21,10 +21,10 @@ struct PacketNode : private Common::NonCopyable {
   PacketNode* parent = nullptr;
 
   explicit PacketNode(std::string elementName);
-  // Deletes the children in document order, without recursion, so a deep tree cannot exhaust
-  // the stack on the way out.
+  // Deletes the children without recursion, so a deep tree cannot exhaust the stack on the way
+  // out, and without allocating. Relies on `parent` of every node in `children` naming its
+  // holder, as AppendChild sets it.
   ~PacketNode();
-
 
   // Appends `child` at the end of the content, followed by a new empty text, and returns it.
   PacketNode& AppendChild(std::unique_ptr<PacketNode> child);

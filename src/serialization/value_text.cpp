@@ -1,23 +1,11 @@
 #include "serialization/value_text.h"
 
-#include <cstdio>
+#include <charconv>
 #include <iterator>
-#include <string>
+#include <system_error>
 
 namespace Serialization {
 namespace {
-
-// Formats one value with `format`, sizing the buffer from what the C library says it needs.
-template <typename Value>
-Common::WideString FormatWidened(const char* format, Value value) {
-  char small[64];
-  const int length = std::snprintf(small, sizeof small, format, value);
-  if (length < 0) return {};
-  if (static_cast<std::size_t>(length) < sizeof small) return WidenedBytes(small);
-  std::string large(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(&large[0], large.size(), format, value);
-  return WidenedBytes(large.c_str());
-}
 
 // The text of "%llu" (or "%lli" with the sign), written straight into the wide string: every
 // packet holds integers, and the C library's formatter costs several times the rest of a field.
@@ -42,7 +30,17 @@ Common::WideString SignedDecimalText(std::int64_t value) {
   return value < 0 ? DecimalText(0 - bits, true) : DecimalText(bits, false);
 }
 
-Common::WideString FixedDoubleText(double value) { return FormatWidened("%lf", value); }
+Common::WideString FixedDoubleText(double value) {
+  // The digits of "%lf" in the C locale, whatever locale the host has set: the C library's
+  // formatter would write "1,500000" after setlocale(LC_ALL, "German_Germany.1252").
+  char text[320];  // DBL_MAX has 309 digits before the point, then the point and 6 decimals
+  const std::to_chars_result result =
+      std::to_chars(std::begin(text), std::end(text), value, std::chars_format::fixed, 6);
+  if (result.ec != std::errc()) return {};
+  Common::WideString wide;
+  Common::AppendLatin1(wide, text, result.ptr);
+  return wide;
+}
 
 Common::WideString WidenedBytes(const char* text) {
   Common::WideString wide;

@@ -265,15 +265,16 @@ TEST(UnpackError, DuplicateNameAnswersItsFirstOccurrence) {
   EXPECT_EQ(error.GetNarrow("x,x"), nullptr);
 }
 
-TEST(UnpackError, NameWithACommaCannotReachBeyondTheValues) {
-  // The names list reads "a,b,c" over two values: "c" sits at a third position that has none.
-  const Error error =
-      Unpack(Packed().Entry(0x10, 1).Number("a,b", 5).Text("c", 'A', "text").End().bytes);
-  EXPECT_STREQ(error.GetNames(), "a,b,c");
-  EXPECT_EQ(error.GetNumber("a"), 5u);
-  EXPECT_STREQ(error.GetNarrow("b"), "text");
-  EXPECT_EQ(error.GetNarrow("c"), nullptr);
-  EXPECT_EQ(error.GetNumber("c"), 0u);
+TEST(UnpackError, EntryWithACommaInANameEndsTheChainBeforeIt) {
+  // Read as one names list, "a,b" then "c" would answer "b" with c's number and "c" with nothing.
+  const Bytes bytes = Packed().Entry(0x11, 1, "ok").Module().End().bytes;
+  Bytes damaged = bytes;
+  const Bytes second = Packed().Entry(0x12, 2).Text("a,b", 'A', "1").Number("c", 7).End().bytes;
+  damaged.insert(damaged.end(), second.begin() + 1, second.end());
+  const std::vector<Error> chain = Chain(Unpack(damaged));
+  ASSERT_EQ(chain.size(), 1u);
+  EXPECT_EQ(chain[0].code(), 0x11u);
+  EXPECT_EQ(Pack(chain[0]), Pack(Unpack(bytes))) << "re-packing keeps only the sound entry";
 }
 
 TEST(UnpackError, EntryWithoutParametersHasAnEmptyNamesList) {
@@ -313,6 +314,9 @@ TEST(UnpackError, DecodingStopsAtTheFirstProblemAndKeepsWhatCameBefore) {
       {"no end of parameters", after(Packed().Entry(0x12, 2)), 1},
       {"name unterminated", after(Packed().Entry(0x12, 2).Raw("name")), 1},
       {"name without type", after(Packed().Entry(0x12, 2).Raw(std::string("name\0", 5))), 1},
+      {"name with a comma", after(Packed().Entry(0x12, 2).Number("a,b", 5).End()), 1},
+      {"name with a comma in the first entry", Packed().Entry(0x12, 2).Number(",", 5).End().bytes,
+       0},
       {"unknown type", after(Packed().Entry(0x12, 2).Text("x", 'Q', "v").End()), 1},
       {"lower-case type", after(Packed().Entry(0x12, 2).Text("x", 'a', "v").End()), 1},
       {"A value unterminated", after(Packed().Entry(0x12, 2).Raw(std::string("x\0Avalue", 8))), 1},

@@ -12,16 +12,17 @@ std::string journal;
 const Plugin::StartUpStep kSteps[] = {
     {[] { journal += "+a"; }, [] { journal += "-a"; }},
     {[] { journal += "+b"; }, nullptr},
+    {nullptr, [] { journal += "-n"; }},  // state made on first use, undone all the same
     {[] { journal += "+c"; }, [] { journal += "-c"; }},
 };
 
 TEST(StartUpSequence, StartsInOrderAndStopsInReverse) {
   journal.clear();
-  Plugin::StartUpSequence sequence(kSteps, 3);
+  Plugin::StartUpSequence sequence(kSteps, 4);
   EXPECT_TRUE(sequence.Start());
   sequence.Stop();
   sequence.Stop();  // nothing left to undo
-  EXPECT_EQ(journal, "+a+b+c-c-a");
+  EXPECT_EQ(journal, "+a+b+c-c-n-a");
 }
 
 const Plugin::StartUpStep kFailingSteps[] = {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,22 @@ TEST(SerializerWithoutMemory, ValueWriteWhoseTextCannotBeAllocatedStillClosesIts
   const std::vector<unsigned char> packet = serializer.GetPacket();
   EXPECT_EQ(std::string(packet.begin(), packet.end()),
             "<XML_SERIALIZER><A><B /><C>1</C></A></XML_SERIALIZER>\r\n");
+}
+
+TEST(SerializerWithoutMemory, TreeUnwoundWhileMemoryIsOutFreesItselfWithoutAllocating) {
+  const std::vector<unsigned char> bytes(3000, 0x41);
+  auto write = [&bytes] {
+    std::optional<FailingLargeBlocks> failing;  // outlives the serializer
+    Serialization::XMLPacketSerializer serializer(Serialization::kNoXmlDeclaration);
+    for (int depth = 0; depth < 3; ++depth) {
+      serializer.BeginObject(MetaInfo("A"));
+      for (std::uint32_t field = 0; field < 5; ++field) serializer.WriteUInt32(MetaInfo("B"), field);
+    }
+    failing.emplace(0);
+    serializer.WriteBytes(MetaInfo("C"), bytes);
+  };
+  // A teardown that allocated would throw again during the unwinding and end the process.
+  EXPECT_THROW(write(), std::bad_alloc);
 }
 
 TEST(SerializerWithoutMemory, PackJobMessageDataLetsTheErrorThroughAndKeepsTheTarget) {

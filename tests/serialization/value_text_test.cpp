@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -83,6 +85,22 @@ TEST(ValueText, DoubleIsFixedWithSixDecimals) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(Printable(FixedDoubleText(c.value)), c.text);
   }
+}
+
+TEST(ValueText, DoubleKeepsItsPointUnderAHostLocaleWithADecimalComma) {
+  const std::string previous = std::setlocale(LC_ALL, nullptr);
+#if defined(_WIN32)
+  const char* commaLocale = "German_Germany.1252";
+#else
+  const char* commaLocale = "de_DE.UTF-8";
+#endif
+  if (std::setlocale(LC_ALL, commaLocale) == nullptr) GTEST_SKIP() << commaLocale << " is not installed";
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  const std::string underLocale = Printable(FixedDoubleText(1.5));
+  std::setlocale(LC_ALL, previous.c_str());
+  ASSERT_STREQ(probe, "1,5") << "the locale does not use a decimal comma";
+  EXPECT_EQ(underLocale, "1.500000");
 }
 
 TEST(ValueText, LargestDoubleIsWrittenInFullWithoutExponent) {
