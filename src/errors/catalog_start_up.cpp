@@ -18,7 +18,7 @@ constexpr std::uint32_t kCatalogNotLoadedCode = 0x00040001;  // a read failed
 
 // A plain pointer, not an owner with a destructor: the block is freed by the stop step, never
 // at process exit.
-unsigned char* textBlock = nullptr;
+unsigned char* loadedTextBlock = nullptr;
 
 }  // namespace
 
@@ -28,14 +28,14 @@ void StartMessageCatalog() {
                           static_cast<std::uint32_t>(kCatalogEntryCount), block)) {
     throw Error(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
   }
-  textBlock = block.release();
+  loadedTextBlock = block.release();
 }
 
 void StopMessageCatalog() noexcept {
   SetCatalogTextRange(nullptr, nullptr);
   std::fill_n(CatalogTable(), kCatalogEntryCount, nullptr);
-  delete[] textBlock;
-  textBlock = nullptr;
+  delete[] loadedTextBlock;
+  loadedTextBlock = nullptr;
 }
 
 }  // namespace Common

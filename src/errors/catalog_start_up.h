@@ -4,8 +4,9 @@
 
 namespace Common {
 
-// Loads the catalog through catalogFileOpener. Throws Common::Error when it cannot be loaded, so
-// that the library's load fails; the table then stays all null and nothing needs undoing.
+// Loads the catalog through catalogFileOpener, once per load of the library. Throws
+// Common::Error when it cannot be loaded, so that the library's load fails; the table then stays
+// all null and nothing needs undoing.
 void StartMessageCatalog();
 
 // Empties the table and the catalog range and frees the text block, so that a later
