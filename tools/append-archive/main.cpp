@@ -18,6 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool ReadWholeFile(const fs::path& path, std::vector<unsigned char>& contents) {
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -33,9 +35,7 @@ bool AppendToFile(const fs::path& path, const std::vector<unsigned char>& bytes)
   return !out.fail();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: append-archive <module-file> <member-file>...\n";
     return 2;
@@ -77,4 +77,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const std::exception& failure) {
+    std::cerr << "append-archive: error: " << failure.what() << '\n';
+    return 1;
+  }
 }
