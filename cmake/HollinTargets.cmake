@@ -30,7 +30,7 @@ function(hollin_library name)
     target_link_libraries(hollin_${name} PUBLIC ${ARG_POSIX_LIBS})
   endif()
   target_include_directories(hollin_${name} PUBLIC
-    ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include)
+    ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include ${HOLLIN_GENERATED_INCLUDE_DIR})
   target_link_libraries(hollin_${name} PUBLIC hollin_build_flags ${ARG_DEPENDS})
   add_library(hollin::${name} ALIAS hollin_${name})
 endfunction()

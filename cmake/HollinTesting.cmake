@@ -22,14 +22,14 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# hollin_test(<name> SOURCES ... [DEPENDS ...])
+# hollin_test(<name> SOURCES ... [DEPENDS ...] [PROPERTIES <property> <value> ...])
 # A GoogleTest executable whose tests ctest discovers when it runs (never at build time, so the
-# build never starts Wine).
+# build never starts Wine). PROPERTIES are given to every test it holds.
 function(hollin_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE hollin_build_flags GTest::gtest_main ${ARG_DEPENDS})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 ${ARG_PROPERTIES})
 endfunction()

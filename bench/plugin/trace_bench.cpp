@@ -1,28 +1,92 @@
-// Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads.
+// Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads;
+// beside it the error path: long texts per second from GetLongErrorText, ErrorTrace events per
+// second, and MessageTrace of a message as long as that text, so the rendering's share shows.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "core/text.h"
+#include "errors/error.h"
 #include "trace_target.h"
 
 namespace {
 
+// On one thread the count can be read without racing the handler: every trace must have
+// reached it, or the figure measures something else.
+void LabelDelivery(benchmark::State& state, std::uint64_t deliveredBefore) {
+  state.SetItemsProcessed(state.iterations());
+  if (state.threads() != 1) return;
+  const std::uint64_t delivered = TraceBench::DeliveredEvents() - deliveredBefore;
+  const bool everyTrace = delivered == static_cast<std::uint64_t>(state.iterations());
+  state.SetLabel(everyTrace ? "every trace delivered" : "TRACES LOST");
+}
+
 void BM_MessageTrace(benchmark::State& state) {
-  const Hollin::MessageTrace trace = TraceBench::MessageTraceCallback();
+  const Hollin::MessageTrace trace = TraceBench::Target().message;
   const std::uint64_t deliveredBefore = TraceBench::DeliveredEvents();
   for (auto _ : state) trace(3, 1, 100, HOLLIN_WIDE("copying report.txt to the backup disk"));
-  state.SetItemsProcessed(state.iterations());
-  // On one thread the count can be read without racing the handler: every trace must have
-  // reached it, or the figure measures something else.
-  if (state.threads() == 1) {
-    const std::uint64_t delivered = TraceBench::DeliveredEvents() - deliveredBefore;
-    state.SetLabel(delivered == static_cast<std::uint64_t>(state.iterations()) ? "every trace delivered"
-                                                                              : "TRACES LOST");
-  }
+  LabelDelivery(state, deliveredBefore);
 }
 BENCHMARK(BM_MessageTrace)->ThreadRange(1, 8)->UseRealTime();
+
+// Three errors with parameters: a library that cannot be loaded, because a function is missing
+// from a component, because of a Windows error.
+const Common::Error& ThreeErrorChain() {
+  static const Common::Error chain = [] {
+    const Common::WideChar* path = HOLLIN_WIDE("C:\\Program Files\\Velmora\\Common\\icu38.dll");
+    Common::Error cause = Common::MakePathError(0x4C4F414400000002, 0x00140FA2, path, "u_init");
+    Common::SetWindowsReason(cause, 127);
+    Common::Error error = Common::MakeTokenError(
+        0x4C4F414400000001, 1, HOLLIN_WIDE("Cannot load the dynamic library."), path);
+    Common::SetReason(error, cause);
+    return error;
+  }();
+  return chain;
+}
+
+const Common::WideString& LongText() {
+  static const Common::WideString text = [] {
+    const TraceBench::TraceTarget& target = TraceBench::Target();
+    Common::WideChar* rendered = target.getLongErrorText(&ThreeErrorChain());
+    Common::WideString copy(rendered);
+    target.freeExtendedErrorText(rendered);
+    return copy;
+  }();
+  return text;
+}
+
+void BM_GetLongErrorText(benchmark::State& state) {
+  const TraceBench::TraceTarget& target = TraceBench::Target();
+  const Common::Error& error = ThreeErrorChain();
+  for (auto _ : state) {
+    Common::WideChar* text = target.getLongErrorText(&error);
+    benchmark::DoNotOptimize(text);
+    target.freeExtendedErrorText(text);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.SetLabel(std::to_string(LongText().size()) + " characters");
+}
+BENCHMARK(BM_GetLongErrorText)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_ErrorTrace(benchmark::State& state) {
+  const Hollin::ErrorTrace trace = TraceBench::Target().error;
+  const Common::Error& error = ThreeErrorChain();
+  const std::uint64_t deliveredBefore = TraceBench::DeliveredEvents();
+  for (auto _ : state) trace(3, &error);
+  LabelDelivery(state, deliveredBefore);
+}
+BENCHMARK(BM_ErrorTrace)->ThreadRange(1, 8)->UseRealTime();
+
+void BM_MessageTraceOfTheLongTextsLength(benchmark::State& state) {
+  const Hollin::MessageTrace trace = TraceBench::Target().message;
+  const Common::WideChar* message = LongText().c_str();
+  const std::uint64_t deliveredBefore = TraceBench::DeliveredEvents();
+  for (auto _ : state) trace(3, 0, 1, message);
+  LabelDelivery(state, deliveredBefore);
+}
+BENCHMARK(BM_MessageTraceOfTheLongTextsLength)->ThreadRange(1, 8)->UseRealTime();
 
 }  // namespace
 

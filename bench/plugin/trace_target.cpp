@@ -9,24 +9,26 @@ namespace {
 std::uint64_t delivered = 0;  // written under the plug-in lock only
 void CountingHandler(EventManagement::Event*) { ++delivered; }
 
-Hollin::MessageTrace callback = nullptr;
-std::intptr_t Keep(Hollin::MessageTrace message, Hollin::FormattedTrace, Hollin::ErrorTrace,
+TraceTarget target;
+std::intptr_t Keep(Hollin::MessageTrace message, Hollin::FormattedTrace, Hollin::ErrorTrace error,
                    Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
                    Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument) {
-  callback = message;
+  target.message = message;
+  target.error = error;
   return 0;
 }
 
-Hollin::MessageTrace SetUp() {
-  ConnectTarget(&Keep, &CountingHandler);
-  return callback;
+bool SetUp() {
+  ConnectTarget(&Keep, &CountingHandler, target);
+  return true;
 }
 
 }  // namespace
 
-Hollin::MessageTrace MessageTraceCallback() {
-  static const Hollin::MessageTrace once = SetUp();
-  return once;
+const TraceTarget& Target() {
+  static const bool once = SetUp();
+  (void)once;
+  return target;
 }
 
 std::uint64_t DeliveredEvents() { return delivered; }

@@ -1,19 +1,29 @@
 #pragma once
-// Where the trace benchmark sends its traces: the library linked in (native build) or the real
-// hollin.dll loaded by path (Windows build). Both install a handler that only counts.
+// Where the trace benchmark sends its traces and errors: the library linked in (native build) or
+// the real hollin.dll loaded by path (Windows build). Both install a handler that only counts.
 
 #include <cstdint>
 
+#include "hollin/error_text.h"
 #include "hollin/trace.h"
 
 namespace TraceBench {
 
-// Sets the target up once (idempotent) and returns its MessageTrace callback.
-Hollin::MessageTrace MessageTraceCallback();
+struct TraceTarget {
+  Hollin::MessageTrace message = nullptr;
+  Hollin::ErrorTrace error = nullptr;
+  Hollin::GetLongErrorTextFunction getLongErrorText = nullptr;
+  Hollin::FreeExtendedErrorTextFunction freeExtendedErrorText = nullptr;
+};
+
+// Sets the target up once (idempotent) and returns its callbacks and error text exports.
+const TraceTarget& Target();
 // Events that reached the counting handler so far.
 std::uint64_t DeliveredEvents();
 
-// Per build: registers with `registrar` and installs `handler` in the target.
-void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler);
+// Per build: registers with `registrar`, installs `handler` and fills in the error text
+// exports of `target`.
+void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler,
+                   TraceTarget& target);
 
 }  // namespace TraceBench

@@ -18,7 +18,8 @@ Function Export(HMODULE module, const char* name) {
 
 }  // namespace
 
-void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler) {
+void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler,
+                   TraceTarget& target) {
   wchar_t path[4 * MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, 4 * MAX_PATH);
   std::wstring folder(path, length);
@@ -31,6 +32,9 @@ void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handle
   Export<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(registrar, 0, 0, 0, 0, 0, 0,
                                                                     0, 0);
   Export<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(handler);
+  target.getLongErrorText = Export<Hollin::GetLongErrorTextFunction>(library, "GetLongErrorText");
+  target.freeExtendedErrorText =
+      Export<Hollin::FreeExtendedErrorTextFunction>(library, "FreeExtendedErrorText");
 }
 
 }  // namespace TraceBench

@@ -27,9 +27,12 @@ struct Event {
   std::vector<unsigned char> packedData;  // the typed payload as a packet
   std::map<std::string, Hollin::WideString> properties;  // never filled; empty
 
-  // Deep copies; a copy keeps the identifier, because it is the same event.
+  // Deep copies; a copy keeps the identifier, because it is the same event. Moves take the
+  // texts and buffers over without allocating.
   Event(const Event&) = default;
   Event& operator=(const Event&) = default;
+  Event(Event&&) = default;
+  Event& operator=(Event&&) = default;
   virtual ~Event() = default;
 
  protected:
@@ -46,6 +49,8 @@ struct TypedEvent : Event {
   explicit TypedEvent(const Payload& payload);
   TypedEvent(const TypedEvent&) = default;
   TypedEvent& operator=(const TypedEvent&) = default;
+  TypedEvent(TypedEvent&&) = default;
+  TypedEvent& operator=(TypedEvent&&) = default;
   ~TypedEvent() override = default;
 };
 

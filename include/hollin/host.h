@@ -1,10 +1,13 @@
 #pragma once
 // Everything a host needs to use hollin.dll: the event record, the trace parameter record, the
-// callback, registrar and export types, and the error handle with its record.
+// callback, registrar and export types, the long error text, and the error handle with its
+// record.
 
 #include "hollin/error_handle.h"
 #include "hollin/error_record.h"
+#include "hollin/error_text.h"
 #include "hollin/event.h"
 #include "hollin/trace.h"
 #include "hollin/uuid.h"
+#include "hollin/version.h"
 #include "hollin/wide_text.h"

@@ -1,6 +1,7 @@
 #pragma once
 // What the host calls and what it hands in: the trace parameter record, the three trace
-// callbacks, the event handler, the registrar and unregistrar, and the exports of hollin.dll.
+// callbacks, the event handler, the registrar and unregistrar, and the trace exports of
+// hollin.dll (the long error text has its own header, hollin/error_text.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +63,8 @@ using FormattedTrace = void (*)(std::uint32_t level, std::uint32_t module, std::
                                 const WideChar* text, const TraceParameter* parameters,
                                 std::int32_t count);
 // Module and code come from the error's record (code >> 16, code & 0xFFFF); an empty handle
-// gives 0 and 0. The handle is only read.
+// gives 0 and 0. The message is the error's long text, the one GetLongErrorText gives; at level
+// 1 nothing is rendered. The handle is only read.
 using ErrorTrace = void (*)(std::uint32_t level, const Common::Error* error);
 
 // Called with the plug-in lock held, so calls never overlap; the event is valid during the call
@@ -89,7 +91,7 @@ using TraceUnregistrar = std::intptr_t (*)(MessageTrace message, HostArgument a2
 
 }  // namespace Hollin
 
-// The exports of hollin.dll: C linkage, undecorated names.
+// The trace exports of hollin.dll: C linkage, undecorated names.
 extern "C" {
 
 // Calls `registrar` with the three trace callbacks in the places of a2 and a3, then a4..a9

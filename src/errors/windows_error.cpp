@@ -1,9 +1,13 @@
-#include "errors/windows_error.h"
+// The Windows-error kind (code 0xFFF0): a failed Windows call's code, in HRESULT form, carried as
+// the reason of the caller's own error. Its message comes from system_error_text.h.
+
+#include "errors/error.h"
 
 #include <cstring>
 
 #include "errors/module_name.h"
 #include "errors/record_storage.h"
+#include "errors/system_error_text.h"
 
 namespace Common {
 

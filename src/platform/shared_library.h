@@ -35,4 +35,9 @@ constexpr std::uint32_t kSharedLibraryStandardSearch = 4;
 // independent objects; the module stays mapped until both are destroyed.
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags);
 
+// Loads the library file `fileName` (a bare name) from the running program's folder or the
+// system directory, the libraries it depends on likewise: never from the current directory or
+// PATH, where anyone who can write a file could plant one. Fails as LoadSharedLibrary does.
+std::unique_ptr<SharedLibrary> LoadSharedLibraryFromSafeDirectories(const WideString& fileName);
+
 }  // namespace Common

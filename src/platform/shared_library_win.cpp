@@ -50,13 +50,7 @@ class SharedLibraryWin final : public SharedLibrary {
   WideString path;
 };
 
-}  // namespace
-
-SharedLibrary::~SharedLibrary() = default;
-
-std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
-  const DWORD loadFlags =
-      (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH;
+std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
   HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
   if (!module) {
     const DWORD windowsCode = ::GetLastError();
@@ -70,6 +64,18 @@ std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::ui
   OwnedModule loaded(module);
   WideString fullPath = ModuleFileName(module);
   return std::make_unique<SharedLibraryWin>(std::move(loaded), std::move(fullPath));
+}
+
+}  // namespace
+
+SharedLibrary::~SharedLibrary() = default;
+
+std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
+  return Load(path, (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+std::unique_ptr<SharedLibrary> LoadSharedLibraryFromSafeDirectories(const WideString& fileName) {
+  return Load(fileName, LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
 }
 
 }  // namespace Common

@@ -3,6 +3,8 @@
 // One recursive lock guards the handler slot and the queue, and the handler is always called
 // with it held: handler calls never overlap, and a handler may trace on its own thread.
 
+#include <type_traits>
+
 #include "core/non_copyable.h"
 #include "core/recursive_lock.h"
 #include "hollin/event.h"
@@ -33,6 +35,9 @@ class EventDelivery : private Common::NonCopyable {
 
   Common::RecursiveLock lock_;
   Hollin::EventHandler handler_ = nullptr;
+  // Growth of the queue moves the waiting events rather than copying each of them.
+  static_assert(std::is_nothrow_move_constructible<JobManagement::JobMessageEvent>::value,
+                "queue growth relies on a move that cannot fail");
   PendingQueue<JobManagement::JobMessageEvent> pending_;
   bool flushing_ = false;
   bool handlerDeferred_ = false;

@@ -1,6 +1,7 @@
 // The start-up order of hollin.dll, run from DllMain on the loader's thread.
 
 #include "core/random.h"
+#include "errors/long_error_text.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "plugin/process_delivery.h"
@@ -22,6 +23,8 @@ const StartUpStep kSteps[] = {
     {nullptr, &Common::ReleaseRandomSource},
     // The plug-in lock and the pending queue, empty.
     {&StartProcessDelivery, &StopProcessDelivery},
+    // The separator line of the long error text.
+    {&Common::MakeSeparatorLine, &Common::ReleaseSeparatorLine},
 };
 
 StartUpSequence librarySequence(kSteps, sizeof kSteps / sizeof kSteps[0]);

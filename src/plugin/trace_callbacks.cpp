@@ -4,6 +4,7 @@
 
 #include "core/time_value.h"
 #include "errors/error.h"
+#include "errors/long_error_text.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_levels.h"
 #include "plugin/trace_render.h"
@@ -38,12 +39,11 @@ void FormattedTrace(std::uint32_t level, std::uint32_t module, std::uint32_t cod
 
 void ErrorTrace(std::uint32_t level, const Common::Error* error) {
   if (IsIgnoredLevel(level)) return;
-  // The handle may be a host's: read it only through its record's own table.
-  const Common::ErrorRecord* record = error ? error->Record() : nullptr;
-  Common::WideString text;
-  if (record) record->kind->GetMessage(record, text);
-  const std::uint32_t errorCode = record ? record->code : 0;
-  BuildAndDeliver(level, errorCode >> 16, errorCode & 0xFFFF, std::move(text));
+  // The handle may be a host's: it is only read, through its record's own table.
+  const Common::Error empty;
+  const Common::Error& handle = error ? *error : empty;
+  Common::WideString text = Common::BuildLongErrorText(handle);
+  BuildAndDeliver(level, handle.Module(), handle.CodeInModule(), std::move(text));
 }
 
 }  // namespace Plugin

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <vector>
 
 #include "errors/error.h"
 #include "errors/packed_error.h"
 #include "errors/system_error_text.h"
-#include "errors/system_message_trim.h"
+#include "errors/import_patch_win.h"
 #include "errors/system_text_reference_win.h"
 
 namespace {
@@ -145,6 +147,96 @@ TEST(WindowsErrorText, ZeroAndCodesWithoutText) {
 TEST(WindowsErrorText, KeepsBit28) {
   ASSERT_FALSE(SystemText(kFromSystem, nullptr, 0x90070005, kUserDefault).has_value());
   EXPECT_EQ(Common::WindowsErrorText(0x90070005), L"Unknown Win32 error");
+}
+
+// The lookups' real calls, watched through the test executable's own import table: every
+// FormatMessageW call with its arguments and the buffer it handed out, and every LocalFree.
+struct FormatCall {
+  DWORD flags;
+  const void* module;
+  DWORD code;
+  DWORD language;
+  DWORD length;
+  HLOCAL buffer;
+};
+
+struct SystemCalls {
+  std::vector<FormatCall> formats;
+  std::vector<HLOCAL> freed;
+};
+
+SystemCalls recorded;
+decltype(&FormatMessageW) realFormatMessage = nullptr;
+decltype(&LocalFree) realLocalFree = nullptr;
+
+DWORD WINAPI RecordFormatMessage(DWORD flags, LPCVOID module, DWORD code, DWORD language,
+                                 LPWSTR buffer, DWORD size, va_list* arguments) {
+  const DWORD length = realFormatMessage(flags, module, code, language, buffer, size, arguments);
+  const bool allocated = length != 0 && (flags & FORMAT_MESSAGE_ALLOCATE_BUFFER) != 0;
+  recorded.formats.push_back({flags, module, code, language, length,
+                              allocated ? *reinterpret_cast<HLOCAL*>(buffer) : nullptr});
+  return length;
+}
+
+HLOCAL WINAPI RecordLocalFree(HLOCAL memory) {
+  recorded.freed.push_back(memory);
+  return realLocalFree(memory);
+}
+
+SystemCalls CallsOf(const std::function<void()>& run) {
+  recorded = SystemCalls();
+  {
+    TestSupport::ImportPatch format("KERNEL32.dll", "FormatMessageW",
+                                    reinterpret_cast<void*>(&RecordFormatMessage));
+    TestSupport::ImportPatch release("KERNEL32.dll", "LocalFree",
+                                  reinterpret_cast<void*>(&RecordLocalFree));
+    realFormatMessage = reinterpret_cast<decltype(&FormatMessageW)>(format.Original());
+    realLocalFree = reinterpret_cast<decltype(&LocalFree)>(release.Original());
+    if (realFormatMessage && realLocalFree) run();
+  }
+  return recorded;
+}
+
+// Each lookup asks the system once, with its own flags, module and language, and gives every
+// buffer it received back with LocalFree. This is also what shows the native status going to
+// ntdll, whose table under Wine is empty.
+TEST(SystemTextCalls, OneLookupPerTextAndEveryBufferFreed) {
+  constexpr DWORD kFromModule = kFromNtdll;
+  struct Case {
+    const char* what;
+    std::function<void()> run;
+    DWORD flags;
+    HMODULE module;
+    DWORD code;
+    DWORD language;
+  };
+  const Case cases[] = {
+      {"message of a Windows code", [] { MessageOf(0x80070005); }, kFromSystem, nullptr,
+       0x80070005, kSystemDefault},
+      {"message of a native status", [] { MessageOf(0x90000001); }, kFromModule, Ntdll(),
+       0x80000001, kSystemDefault},
+      {"message of a status with a system text", [] { MessageOf(0x90070005); }, kFromModule,
+       Ntdll(), 0x80070005, kSystemDefault},
+      {"message of a code without text", [] { MessageOf(0x8007FFFF); }, kFromSystem, nullptr,
+       0x8007FFFF, kSystemDefault},
+      {"plain text", [] { Common::WindowsErrorText(5); }, kFromSystem, nullptr, 5, kUserDefault},
+      {"plain text keeps bit 28", [] { Common::WindowsErrorText(0x90000001); }, kFromSystem,
+       nullptr, 0x90000001, kUserDefault},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SystemCalls calls = CallsOf(c.run);
+    ASSERT_EQ(calls.formats.size(), 1u);
+    const FormatCall& call = calls.formats[0];
+    EXPECT_EQ(call.flags, c.flags);
+    EXPECT_EQ(call.module, c.module);
+    EXPECT_EQ(call.code, c.code);
+    EXPECT_EQ(call.language, c.language);
+    const std::vector<HLOCAL> expectedFreed =
+        call.buffer ? std::vector<HLOCAL>{call.buffer} : std::vector<HLOCAL>{};
+    EXPECT_EQ(calls.freed, expectedFreed);
+  }
+  EXPECT_TRUE(CallsOf([] { Common::WindowsErrorText(0); }).formats.empty());
 }
 
 }  // namespace

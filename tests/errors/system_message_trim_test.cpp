@@ -1,4 +1,4 @@
-#include "errors/system_message_trim.h"
+#include "errors/system_error_text.h"
 
 #include <gtest/gtest.h>
 

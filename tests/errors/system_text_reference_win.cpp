@@ -1,7 +1,7 @@
 #include "errors/system_text_reference.h"
 #include "errors/system_text_reference_win.h"
 
-#include "errors/system_message_trim.h"
+#include "errors/system_error_text.h"
 
 namespace TestSupport {
 
@@ -21,6 +21,12 @@ Common::WideString ExpectedWindowsErrorMessage(std::uint32_t code) {
       SystemText(kFromSystem, nullptr, code, kSystemDefaultLanguage).value_or(Common::WideString());
   Common::TrimSystemMessage(text);
   return text;
+}
+
+Common::WideString ExpectedWindowsErrorText(std::uint32_t code) {
+  if (code == 0) return Common::WideString();
+  return SystemText(kFromSystem, nullptr, code, kUserDefaultLanguage)
+      .value_or(L"Unknown Win32 error");
 }
 
 }  // namespace TestSupport

@@ -36,8 +36,8 @@ PrivateRegistryKey::~PrivateRegistryKey() {
   ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kParentPath);  // fails while another test still uses it
 }
 
-void PrivateRegistryKey::SetExactValue(const std::wstring& valueName, DWORD type,
-                                       const void* data, DWORD size) {
+void SetExactRegistryValue(HKEY key, const std::wstring& valueName, DWORD type, const void* data,
+                           DWORD size) {
   UNICODE_STRING name;
   name.Buffer = const_cast<PWSTR>(valueName.c_str());
   name.Length = static_cast<USHORT>(valueName.size() * sizeof(wchar_t));

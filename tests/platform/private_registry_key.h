@@ -9,6 +9,11 @@
 
 namespace PlatformTest {
 
+// Stores exactly `size` bytes under `key`, never with a terminator added (RegSetValueExW adds one
+// to string types when the caller's buffer happens to hold a NUL right after the data).
+void SetExactRegistryValue(HKEY key, const std::wstring& valueName, DWORD type, const void* data,
+                           DWORD size);
+
 class PrivateRegistryKey {
  public:
   explicit PrivateRegistryKey(const std::wstring& name);
@@ -20,9 +25,10 @@ class PrivateRegistryKey {
   const std::wstring& Path() const { return path; }
   HKEY Handle() const { return key; }
 
-  // Stores exactly `size` bytes, never with a terminator added (RegSetValueExW adds one to
-  // string types when the caller's buffer happens to hold a NUL right after the data).
-  void SetExactValue(const std::wstring& valueName, DWORD type, const void* data, DWORD size);
+  // SetExactRegistryValue under this key.
+  void SetExactValue(const std::wstring& valueName, DWORD type, const void* data, DWORD size) {
+    SetExactRegistryValue(key, valueName, type, data, size);
+  }
   // Creates an empty subkey and returns its path relative to Path().
   std::wstring CreateSubkey(const std::wstring& name);
 

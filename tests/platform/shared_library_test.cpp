@@ -138,6 +138,45 @@ TEST(SharedLibrary, DependenciesAreSearchedBesideTheLibraryUnlessAskedOtherwise)
   EXPECT_EQ(Common::Reason(error).GetNumber("code"), AsReason(ERROR_MOD_NOT_FOUND));
 }
 
+// The working directory for as long as the object lives.
+class CurrentDirectory {
+ public:
+  explicit CurrentDirectory(const std::wstring& folder) {
+    const DWORD size = ::GetCurrentDirectoryW(0, nullptr);
+    previous.assign(size, L'\0');
+    previous.resize(::GetCurrentDirectoryW(size, previous.data()));
+    EXPECT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+  }
+  ~CurrentDirectory() { ::SetCurrentDirectoryW(previous.c_str()); }
+
+ private:
+  std::wstring previous;
+};
+
+TEST(SharedLibrary, SafeDirectoriesAreTheProgramsFolderAndTheSystemDirectory) {
+  wchar_t system[MAX_PATH] = {};
+  const UINT systemLength = ::GetSystemDirectoryW(system, MAX_PATH);
+  ASSERT_GT(systemLength, 0u);
+  // Neither is in the working directory: each comes from its own folder.
+  const CurrentDirectory elsewhere(TestsFolder() + L"\\search-order");
+  EXPECT_EQ(Common::LoadSharedLibraryFromSafeDirectories(L"version.dll")->GetPath(),
+            std::wstring(system, systemLength) + L"\\version.dll");
+  EXPECT_EQ(Common::LoadSharedLibraryFromSafeDirectories(kTestLibrary)->GetPath(),
+            TestsFolder() + L"\\" + kTestLibrary);
+}
+
+TEST(SharedLibrary, SafeDirectoriesLeaveOutTheWorkingDirectory) {
+  const CurrentDirectory planted(TestsFolder() + L"\\search-order");
+  const std::wstring name = L"search_order_dependency.dll";
+  const Common::Error error =
+      RaisedBy([&] { Common::LoadSharedLibraryFromSafeDirectories(name); });
+  EXPECT_EQ(error.code(), 0x00000001u);
+  EXPECT_EQ(WideToken(error), name);
+  EXPECT_EQ(Common::Reason(error).GetNumber("code"), AsReason(ERROR_MOD_NOT_FOUND));
+  // The same name through the standard search order is found there.
+  EXPECT_NE(LoadSharedLibrary(name, Common::kSharedLibraryStandardSearch), nullptr);
+}
+
 // Copies of the test library at paths of chosen lengths, in a folder of the test's own that is
 // removed afterwards. Made through "\\?\" paths, which have no MAX_PATH limit.
 class LongPathTest : public ::testing::Test {

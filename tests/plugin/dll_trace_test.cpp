@@ -179,7 +179,8 @@ TEST_F(DllTraceTest, CopyKeepsTheIdentifierAndOutlivesTheOriginal) {
   EXPECT_EQ(copy.data.ErrorCode, 4u);
 }
 
-TEST_F(DllTraceTest, ErrorTraceReadsTheHandlesRecord) {
+// The event carries the error's long text, the very text that GetLongErrorText gives.
+TEST_F(DllTraceTest, ErrorTraceCarriesTheLongText) {
   Common::Error error = MakeHostError(0x00050012, L"disk full");
   plugin_.error(4, &error);
   const Common::Error empty;
@@ -187,7 +188,9 @@ TEST_F(DllTraceTest, ErrorTraceReadsTheHandlesRecord) {
   ASSERT_EQ(ReceivedEvents().size(), 2u);
   EXPECT_EQ(ReceivedEvents()[0].event.data.Module, 5u);
   EXPECT_EQ(ReceivedEvents()[0].event.data.ErrorCode, 18u);
-  EXPECT_EQ(ReceivedEvents()[0].event.message, L"disk full");
+  const std::wstring longText = PluginTest::LongErrorText(plugin_, &error);
+  EXPECT_EQ(longText.rfind(L"disk full\n", 0), 0u) << "the message leads";
+  EXPECT_EQ(ReceivedEvents()[0].event.message, longText);
   EXPECT_EQ(ReceivedEvents()[1].event.data.Module, 0u);
   EXPECT_EQ(ReceivedEvents()[1].event.data.ErrorCode, 0u);
   EXPECT_EQ(ReceivedEvents()[1].event.message, L"");
@@ -297,8 +300,9 @@ TEST_F(DllTraceTest, ExportsAreExactlyTheEntryPoints) {
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   std::set<std::string> found;
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) found.insert(reinterpret_cast<const char*>(base + names[i]));
-  EXPECT_EQ(found, (std::set<std::string>{"RegisterTraces", "SetEventHandler", "UnregisterTraces"}));
-  EXPECT_EQ(exports->NumberOfFunctions, 3u);
+  EXPECT_EQ(found, (std::set<std::string>{"FreeExtendedErrorText", "GetLongErrorText",
+                                          "RegisterTraces", "SetEventHandler", "UnregisterTraces"}));
+  EXPECT_EQ(exports->NumberOfFunctions, 5u);
 }
 
 }  // namespace

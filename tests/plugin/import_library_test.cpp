@@ -31,4 +31,14 @@ TEST(ImportLibrary, RegisterAndReceive) {
   EXPECT_EQ(messages, (std::vector<std::wstring>{L"queued", L"direct"}));
 }
 
+// The long error text through the import library; the text goes back to the library that
+// made it.
+TEST(ImportLibrary, LongErrorTextIsLinked) {
+  const Common::Error empty;
+  wchar_t* text = GetLongErrorText(&empty);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text[0], L'\0');
+  FreeExtendedErrorText(text);
+}
+
 }  // namespace

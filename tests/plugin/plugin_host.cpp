@@ -44,12 +44,23 @@ LoadedPlugin::LoadedPlugin() {
   registerTraces = Export<Hollin::RegisterTracesFunction>(module_, "RegisterTraces");
   unregisterTraces = Export<Hollin::UnregisterTracesFunction>(module_, "UnregisterTraces");
   setEventHandler = Export<Hollin::SetEventHandlerFunction>(module_, "SetEventHandler");
-  EXPECT_TRUE(registerTraces && unregisterTraces && setEventHandler);
+  getLongErrorText = Export<Hollin::GetLongErrorTextFunction>(module_, "GetLongErrorText");
+  freeExtendedErrorText =
+      Export<Hollin::FreeExtendedErrorTextFunction>(module_, "FreeExtendedErrorText");
+  EXPECT_TRUE(registerTraces && unregisterTraces && setEventHandler && getLongErrorText &&
+              freeExtendedErrorText);
   if (!registerTraces) return;
   registering = this;
   registerTraces(&CaptureCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
   registering = nullptr;
   EXPECT_TRUE(message && formatted && error);
+}
+
+std::wstring LongErrorText(const LoadedPlugin& plugin, const Common::Error* error) {
+  wchar_t* text = plugin.getLongErrorText(error);
+  std::wstring copy = text;
+  plugin.freeExtendedErrorText(text);
+  return copy;
 }
 
 std::vector<Received>& ReceivedEvents() {

@@ -28,6 +28,8 @@ class LoadedPlugin {
   Hollin::RegisterTracesFunction registerTraces = nullptr;
   Hollin::UnregisterTracesFunction unregisterTraces = nullptr;
   Hollin::SetEventHandlerFunction setEventHandler = nullptr;
+  Hollin::GetLongErrorTextFunction getLongErrorText = nullptr;
+  Hollin::FreeExtendedErrorTextFunction freeExtendedErrorText = nullptr;
   Hollin::MessageTrace message = nullptr;
   Hollin::FormattedTrace formatted = nullptr;
   Hollin::ErrorTrace error = nullptr;
@@ -35,6 +37,9 @@ class LoadedPlugin {
  private:
   HMODULE module_ = nullptr;
 };
+
+// The long error text of `error` as hollin.dll renders it, freed through the library.
+std::wstring LongErrorText(const LoadedPlugin& plugin, const Common::Error* error);
 
 // What the recording handler has seen: a copy of every event and the thread it came on.
 struct Received {

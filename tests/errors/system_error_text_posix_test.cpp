@@ -1,4 +1,4 @@
-#include "errors/error.h"
+#include "errors/system_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,15 @@ TEST(WindowsErrorMessageNative, IsEmptyWithoutASystemTable) {
   EXPECT_TRUE(out.empty());
   EXPECT_TRUE(error.Message().empty());
   EXPECT_EQ(error.GetNumber("code"), 0x80070005u);
+}
+
+// Every code but 0 is one without a system text here.
+TEST(WindowsErrorTextNative, ZeroIsEmptyAndEveryOtherCodeUnknown) {
+  EXPECT_EQ(Common::WindowsErrorText(0), WideString());
+  for (const std::uint32_t code : {1u, 5u, 0x80070005u, 0x90000001u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(Common::WindowsErrorText(code), HOLLIN_WIDE("Unknown Win32 error"));
+  }
 }
 
 }  // namespace

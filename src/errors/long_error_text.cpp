@@ -1,0 +1,130 @@
+#include "errors/long_error_text.h"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "errors/catalog.h"
+#include "errors/system_error_text.h"
+
+namespace Common {
+namespace {
+
+constexpr std::size_t kSeparatorLength = 20;
+constexpr WideChar kLineBreak = 0x000A;
+constexpr char kCodeParameter[] = "code";
+
+// Plain static storage: made by the start-up, so no constructor or destructor of its own runs.
+alignas(WideString) unsigned char separatorStorage[sizeof(WideString)];
+const WideString* separator = nullptr;
+
+void AppendCaption(WideString& out, CatalogEntry caption) {
+  if (const WideChar* text = CatalogText(caption)) out += text;
+}
+
+template <typename Number>
+void AppendNumber(WideString& out, Number value, int base = 10) {
+  char digits[24];  // 20 decimal digits of the largest 64-bit value, 16 hexadecimal ones
+  const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value, base);
+  AppendLatin1(out, digits, end.ptr);
+}
+
+WideString MessageOf(const ErrorRecord* record) {
+  WideString message;
+  if (record == nullptr) return message;
+  record->kind->GetMessage(record, message);
+  if (message.empty() && record->code == kWindowsErrorCode) {
+    message = WindowsErrorText(
+        static_cast<std::uint32_t>(record->kind->GetNumber(record, kCodeParameter)));
+  }
+  return message;
+}
+
+// Wide first, and only a non-empty one; then narrow, but only when there was no wide text at
+// all; in every other case the number, so a name that no getter knows shows as 0.
+void AppendValue(WideString& out, const ErrorRecord* record, const char* name) {
+  const ErrorKind& kind = *record->kind;
+  const WideChar* wide = kind.GetWide(record, name);
+  if (wide != nullptr && *wide != 0) {
+    out += wide;
+    return;
+  }
+  if (wide == nullptr) {
+    if (const char* narrow = kind.GetNarrow(record, name)) {
+      AppendLatin1(out, narrow);
+      return;
+    }
+  }
+  AppendNumber(out, kind.GetNumber(record, name));
+}
+
+// The names are cut at each comma: a trailing comma adds nothing, a leading one (or two commas
+// in a row) a parameter with an empty name. No names text at all: no line.
+void AppendParameterLine(WideString& out, const ErrorRecord* record) {
+  const char* names = record->kind->GetNames(record);
+  if (names == nullptr) return;
+  AppendCaption(out, CatalogEntry::kParametersCaption);
+  const char* prefix = " ";
+  std::string name;
+  while (*names != '\0') {
+    const char* comma = std::strchr(names, ',');
+    const char* end = comma != nullptr ? comma : names + std::strlen(names);
+    name.assign(names, end);
+    AppendLatin1(out, prefix);
+    AppendLatin1(out, name.data(), name.data() + name.size());
+    AppendLatin1(out, " : ");
+    AppendValue(out, record, name.c_str());
+    prefix = ", ";
+    names = comma != nullptr ? comma + 1 : end;
+  }
+  out += kLineBreak;
+}
+
+void AppendBlock(WideString& out, const ErrorRecord* record) {
+  out += *separator;
+  out += kLineBreak;
+  AppendCaption(out, CatalogEntry::kCodeCaption);
+  AppendNumber(out, record->code & 0xFFFF);
+  out += kLineBreak;
+  AppendCaption(out, CatalogEntry::kModuleCaption);
+  AppendNumber(out, record->code >> 16);
+  out += kLineBreak;
+  AppendCaption(out, CatalogEntry::kLineInfoCaption);
+  AppendNumber(out, record->lineTag, 16);
+  out += kLineBreak;
+  AppendParameterLine(out, record);
+  AppendCaption(out, CatalogEntry::kMessageCaption);
+  out += MessageOf(record);
+  out += kLineBreak;
+}
+
+}  // namespace
+
+WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
+
+WideString BuildLongErrorText(const Error& error) {
+  const ErrorRecord* const record = error.Record();
+  WideString text = MessageOf(record);
+  if (record == nullptr || record->code == 0) return text;
+  text += kLineBreak;
+  AppendCaption(text, CatalogEntry::kDetailsHeading);
+  text += kLineBreak;
+  for (const ErrorRecord* current = record; current != nullptr && current->code != 0;
+       current = current->reason) {
+    AppendBlock(text, current);
+  }
+  text += *separator;
+  return text;
+}
+
+void MakeSeparatorLine() { separator = new (separatorStorage) WideString(kSeparatorLength, '-'); }
+
+void ReleaseSeparatorLine() noexcept {
+  if (separator == nullptr) return;
+  separator->~WideString();
+  separator = nullptr;
+}
+
+}  // namespace Common
