@@ -1,7 +1,11 @@
 # Tools that run on the build machine while the build makes the archive. Natively they are
 # targets of this build; when cross-compiling, one host sub-build of this source tree (system
 # g++, tools only) makes them all, so that none of them ever runs under Wine.
-set(HOLLIN_HOST_TOOLS product-strings message-catalog)
+set(HOLLIN_HOST_TOOLS
+  product-strings
+  message-catalog
+  append-archive
+)
 
 if(CMAKE_CROSSCOMPILING)
   include(ExternalProject)

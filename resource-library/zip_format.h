@@ -1,0 +1,82 @@
+#pragma once
+// The ZIP records that the resource library reads and the append-archive tool writes: signatures,
+// fixed sizes and field offsets, little-endian throughout. Only what a single-disk archive of
+// stored and deflated members without ZIP64 needs.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace ResourceArchive {
+namespace Zip {
+
+constexpr std::uint32_t kLocalHeaderSignature = 0x04034B50;
+constexpr std::uint32_t kCentralHeaderSignature = 0x02014B50;
+constexpr std::uint32_t kEndOfDirectorySignature = 0x06054B50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+
+constexpr std::size_t kLocalHeaderSize = 30;
+constexpr std::size_t kCentralHeaderSize = 46;
+constexpr std::size_t kEndOfDirectorySize = 22;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kMaxCommentSize = 0xFFFF;
+
+// Local file header.
+constexpr std::size_t kLocalFlags = 6;
+constexpr std::size_t kLocalMethod = 8;
+constexpr std::size_t kLocalNameLength = 26;
+constexpr std::size_t kLocalExtraLength = 28;
+
+// Central directory file header.
+constexpr std::size_t kCentralFlags = 8;
+constexpr std::size_t kCentralMethod = 10;
+constexpr std::size_t kCentralCrc = 16;
+constexpr std::size_t kCentralCompressedSize = 20;
+constexpr std::size_t kCentralSize = 24;
+constexpr std::size_t kCentralNameLength = 28;
+constexpr std::size_t kCentralExtraLength = 30;
+constexpr std::size_t kCentralCommentLength = 32;
+constexpr std::size_t kCentralDiskStart = 34;
+constexpr std::size_t kCentralLocalOffset = 42;
+
+// End of central directory record.
+constexpr std::size_t kEndDiskNumber = 4;
+constexpr std::size_t kEndDirectoryDisk = 6;
+constexpr std::size_t kEndEntriesOnDisk = 8;
+constexpr std::size_t kEndEntries = 10;
+constexpr std::size_t kEndDirectorySize = 12;
+constexpr std::size_t kEndDirectoryOffset = 16;
+constexpr std::size_t kEndCommentLength = 20;
+
+// General purpose flags: bit 0 encrypted, bit 6 strong encryption, bit 13 masked local headers.
+constexpr std::uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
+
+constexpr std::uint16_t kMethodStored = 0;
+constexpr std::uint16_t kMethodDeflated = 8;
+constexpr std::uint16_t kVersionNeeded = 20;  // 2.0: deflate
+
+// The extra-field block that carries ZIP64 sizes and offsets.
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+// A 16- or 32-bit field holding all ones says its value lives in the ZIP64 records.
+constexpr std::uint16_t kZip64Marker16 = 0xFFFF;
+constexpr std::uint32_t kZip64Marker32 = 0xFFFFFFFF;
+
+inline std::uint16_t Load16(const unsigned char* p) {
+  return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
+
+inline std::uint32_t Load32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+inline void Store16(unsigned char* p, std::uint16_t value) {
+  p[0] = static_cast<unsigned char>(value);
+  p[1] = static_cast<unsigned char>(value >> 8);
+}
+
+inline void Store32(unsigned char* p, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+}  // namespace Zip
+}  // namespace ResourceArchive

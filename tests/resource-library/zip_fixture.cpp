@@ -1,0 +1,113 @@
+#include "resource-library/zip_fixture.h"
+
+#include <zlib.h>
+
+namespace ResourceTest {
+namespace {
+
+void Le(std::string& out, std::uint64_t value, int size) {
+  for (int i = 0; i < size; ++i) out.push_back(static_cast<char>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::string Deflate(const std::string& data) {
+  z_stream stream{};
+  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&stream, data.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  stream.avail_in = static_cast<uInt>(data.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+std::uint32_t Crc32(const std::string& data) {
+  return static_cast<std::uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
+}
+
+std::string Noise(std::size_t size, std::uint32_t seed) {
+  std::string out(size, '\0');
+  for (char& c : out) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return out;
+}
+
+void Put16(std::string& bytes, std::size_t at, std::uint16_t value) {
+  bytes[at] = static_cast<char>(value);
+  bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::string FixtureArchive::Build() const {
+  const std::uint64_t base = offsetsFromFileStart ? prefix.size() : 0;
+  std::string archive;
+  std::string directory;
+  for (const FixtureMember& m : members) {
+    const std::string stored =
+        !m.compressedData.empty() ? m.compressedData : (m.deflate ? Deflate(m.data) : m.data);
+    const std::uint16_t method = m.method.value_or(m.deflate ? 8 : 0);
+    const std::uint32_t crc = m.crc.value_or(Crc32(m.data));
+    const std::uint32_t compressed =
+        m.compressedSize.value_or(static_cast<std::uint32_t>(stored.size()));
+    const std::uint32_t size = m.size.value_or(static_cast<std::uint32_t>(m.data.size()));
+    const std::string& localName = m.localName ? *m.localName : m.name;
+    const std::uint32_t offset =
+        m.localOffset.value_or(static_cast<std::uint32_t>(base + archive.size()));
+
+    Le(archive, 0x04034B50, 4);
+    Le(archive, 20, 2);
+    Le(archive, m.flags, 2);
+    Le(archive, method, 2);
+    Le(archive, 0, 4);  // time and date
+    Le(archive, crc, 4);
+    Le(archive, compressed, 4);
+    Le(archive, size, 4);
+    Le(archive, localName.size(), 2);
+    Le(archive, 0, 2);
+    archive += localName;
+    archive += stored;
+
+    Le(directory, 0x02014B50, 4);
+    Le(directory, 20, 2);
+    Le(directory, 20, 2);
+    Le(directory, m.flags, 2);
+    Le(directory, method, 2);
+    Le(directory, 0, 4);
+    Le(directory, crc, 4);
+    Le(directory, compressed, 4);
+    Le(directory, size, 4);
+    Le(directory, m.name.size(), 2);
+    Le(directory, m.centralExtra.size(), 2);
+    Le(directory, 0, 2);   // comment
+    Le(directory, 0, 2);   // disk
+    Le(directory, 0, 2);   // internal attributes
+    Le(directory, 0, 4);   // external attributes
+    Le(directory, offset, 4);
+    directory += m.name;
+    directory += m.centralExtra;
+  }
+  const std::uint64_t directoryOffset = base + archive.size();
+  archive += directory;
+  Le(archive, 0x06054B50, 4);
+  Le(archive, 0, 2);
+  Le(archive, 0, 2);
+  Le(archive, members.size(), 2);
+  Le(archive, members.size(), 2);
+  Le(archive, directory.size(), 4);
+  Le(archive, directoryOffset, 4);
+  Le(archive, comment.size(), 2);
+  archive += comment;
+  return prefix + archive;
+}
+
+}  // namespace ResourceTest

@@ -1,0 +1,53 @@
+#pragma once
+// ZIP archives for the tests, written here independently of the append-archive tool, with every
+// field that the reader checks open to being set wrong.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ResourceTest {
+
+struct FixtureMember {
+  FixtureMember(std::string name, std::string data, bool deflate = true)
+      : name(std::move(name)), data(std::move(data)), deflate(deflate) {}
+
+  std::string name;
+  std::string data;  // as read back
+  bool deflate = true;
+  // Declared values; unset, the true ones.
+  std::optional<std::uint32_t> crc;
+  std::optional<std::uint32_t> compressedSize;
+  std::optional<std::uint32_t> size;
+  std::optional<std::uint16_t> method;
+  std::uint16_t flags = 0;
+  std::string centralExtra;           // extra field of the directory entry
+  std::optional<std::string> localName;  // the local header's name, when it differs
+  std::optional<std::uint32_t> localOffset;  // from the archive's start
+  std::string compressedData;          // replaces the real compressed bytes when non-empty
+};
+
+struct FixtureArchive {
+  std::string prefix;                 // the module's bytes before the archive
+  bool offsetsFromFileStart = false;  // as `zip -A` writes them; else from the archive's start
+  std::vector<FixtureMember> members;
+  std::string comment;
+
+  std::string Build() const;
+};
+
+// Raw deflate, as ZIP stores it.
+std::string Deflate(const std::string& data);
+std::uint32_t Crc32(const std::string& data);
+// Bytes that do not repeat, so that they deflate to more than a few bytes.
+std::string Noise(std::size_t size, std::uint32_t seed);
+
+// The end record closes Build()'s result when there is no comment.
+constexpr std::size_t kEndRecordSize = 22;
+
+void Put16(std::string& bytes, std::size_t at, std::uint16_t value);
+void Put32(std::string& bytes, std::size_t at, std::uint32_t value);
+
+}  // namespace ResourceTest
