@@ -34,17 +34,20 @@ void RunOneCycle() {
 
 TEST(DllLoadCycle, FiveHundredCyclesKeepTheHandleCountFlat) {
   // The first cycles map what stays in the process anyway (the cryptographic provider's
-  // modules, the resource library's dependencies).
-  for (int cycle = 0; cycle < 5; ++cycle) RunOneCycle();
+  // modules, the resource library's dependencies), and the first SCOPED_TRACE on this thread
+  // makes gtest keep what it keeps for a thread.
+  for (int cycle = 0; cycle < 5; ++cycle) {
+    SCOPED_TRACE(cycle);
+    RunOneCycle();
+  }
   const std::uintptr_t before = HandlesInUse();
   for (int cycle = 0; cycle < 500 && !HasFatalFailure(); ++cycle) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
   const std::uintptr_t after = HandlesInUse();
-  // The slack is noise that arrives once: gtest keeps one handle from the first SCOPED_TRACE on a
-  // thread (its thread-local registry watches the thread). Any handle kept per cycle, even one in
-  // 250 cycles, goes beyond it.
+  // The slack allows for noise that arrives once; any handle kept per cycle, even one in 250
+  // cycles, goes beyond it.
   EXPECT_LE(after, before + 2) << "handles in use grew from " << before << " to " << after;
 }
 
