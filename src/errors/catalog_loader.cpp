@@ -58,9 +58,11 @@ bool LoadMessageCatalog(const char* fileName, const WideChar** table,
   const std::uint32_t textSize = Little32(header + 4);
   if (count != expectedCount) return false;
   const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
-  // A damaged size must not make the library allocate more than the file holds.
+  // A damaged size must not make the library allocate more than the file holds. A stream that
+  // cannot tell its size answers 0; the reads below still find a short file.
   const std::uint64_t fileSize = file->size();
-  if (file->has_error() || fileSize < sizeof header + offsetsSize + textSize) return false;
+  if (file->has_error()) return false;
+  if (fileSize != 0 && fileSize < sizeof header + offsetsSize + textSize) return false;
 
   unsigned char* const offsets = reinterpret_cast<unsigned char*>(table) + offsetsSize;
   ReadExactly(*file, offsets, offsetsSize);

@@ -63,7 +63,7 @@ CatalogImage NumberedCatalog(std::uint32_t count = 992) {
   return image;
 }
 
-enum class Fault { kNone, kReadError, kShortRead, kSizeError };
+enum class Fault { kNone, kReadError, kShortRead, kSizeError, kSizeUnknown };
 
 // The file that the test's opener serves next, and the fault it shows on which read.
 struct ServedFile {
@@ -91,6 +91,7 @@ class FaultyFile : public Common::buf_ifile<unsigned char> {
 
   std::uint64_t size() override {
     if (fault_ == Fault::kSizeError) record_error(Error(1, 0x00040001));
+    if (fault_ == Fault::kSizeUnknown) return 0;  // a resource library without a size export
     return buf_ifile::size();
   }
 
@@ -274,6 +275,18 @@ TEST_F(MessageCatalogLoad, RejectsEveryReadThatFailsOrFallsShort) {
     served.faultyRead = c.faultyRead;
     ExpectRejected(NumberedCatalog().Bytes());
   }
+}
+
+TEST_F(MessageCatalogLoad, StreamThatCannotTellItsSizeStillLoadsASoundCatalog) {
+  served.fault = Fault::kSizeUnknown;
+  served.bytes = NumberedCatalog().Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
+  // And a damaged size is then found by the short read of the text block.
+  Common::StopMessageCatalog();
+  CatalogImage image = NumberedCatalog();
+  image.textSize += 2;
+  ExpectRejected(image.Bytes());
 }
 
 TEST_F(MessageCatalogLoad, FailsWithoutAnOpenerOrAFile) {
