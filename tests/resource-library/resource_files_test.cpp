@@ -122,6 +122,10 @@ TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {
   FixtureMember damaged("damaged.xml", document, true);
   damaged.crc = 1;
   archive.members.push_back(damaged);
+  // A size claimed far beyond the data must not be taken as the buffer to allocate.
+  FixtureMember overstated("overstated.xml", document, true);
+  overstated.size = 0xFFFFFFF0;
+  archive.members.push_back(overstated);
   Files()[kModule] = archive.Build();
 
   const auto strings = ResourceArchive::LoadStrings(Open(), "resource.xml");
@@ -129,6 +133,7 @@ TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {
   ASSERT_NE(strings->Find("key"), nullptr);
   EXPECT_EQ(*strings->Find("key"), HOLLIN_WIDE("value"));
   EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "damaged.xml"), nullptr);
+  EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "overstated.xml"), nullptr);
   EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "missing.xml"), nullptr);
 }
 
