@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "resource-library/zip_fixture.h"
 
@@ -66,6 +68,19 @@ TEST_F(ResourceFiles, CacheOpensEachArchiveOnceAndRetriesOneThatFailed) {
   Files()[later] = FixtureArchive{"", false, {{"m", "x", true}}, ""}.Build();
   EXPECT_NE(cache.Get(later, ArchivePlacement::kAppended), nullptr);
   EXPECT_EQ(opens, 3);
+}
+
+TEST_F(ResourceFiles, CacheSharedBetweenThreadsOpensTheArchiveOnce) {
+  ArchiveCache cache(&OpenFromMemory);
+  std::vector<std::shared_ptr<const ResourceArchive::OpenedArchive>> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen)
+    threads.emplace_back(
+        [&cache, &slot] { slot = cache.Get(kModule, ArchivePlacement::kAppended); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opens, 1);
+  for (const auto& archive : seen) EXPECT_EQ(archive, seen.front());
+  EXPECT_NE(seen.front(), nullptr);
 }
 
 TEST_F(ResourceFiles, MemberStaysReadableAfterTheCacheIsGone) {
