@@ -3,6 +3,7 @@
 # g++, tools only) makes them all, so that none of them ever runs under Wine.
 set(HOLLIN_HOST_TOOLS
   product-strings
+  message-catalog
   append-archive
 )
 

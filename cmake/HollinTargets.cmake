@@ -14,6 +14,12 @@ if(WIN32)
   target_compile_definitions(hollin_build_flags INTERFACE UNICODE _UNICODE)
 endif()
 
+# The public headers of the host contract: include/ and the generated hollin/version.h. Programs
+# that know only the contract (test hosts, benchmarks) link this alone.
+add_library(hollin_public_headers INTERFACE)
+target_include_directories(hollin_public_headers INTERFACE
+  ${PROJECT_SOURCE_DIR}/include ${HOLLIN_GENERATED_INCLUDE_DIR})
+
 # hollin_library(<name> [SOURCES ...] [WIN32_SOURCES ...] [POSIX_SOURCES ...]
 #                [DEPENDS ...] [WIN32_LIBS ...] [POSIX_LIBS ...])
 # Makes the static library hollin_<name> (alias hollin::<name>). Headers are included from src/
@@ -29,8 +35,7 @@ function(hollin_library name)
     target_sources(hollin_${name} PRIVATE ${ARG_POSIX_SOURCES})
     target_link_libraries(hollin_${name} PUBLIC ${ARG_POSIX_LIBS})
   endif()
-  target_include_directories(hollin_${name} PUBLIC
-    ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/include ${HOLLIN_GENERATED_INCLUDE_DIR})
-  target_link_libraries(hollin_${name} PUBLIC hollin_build_flags ${ARG_DEPENDS})
+  target_include_directories(hollin_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(hollin_${name} PUBLIC hollin_build_flags hollin_public_headers ${ARG_DEPENDS})
   add_library(hollin::${name} ALIAS hollin_${name})
 endfunction()

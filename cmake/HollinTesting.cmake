@@ -22,6 +22,11 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
+# The lock of every test that reads or writes the shipped component directories' key under HKLM:
+# the resource binding and registration tests rewrite its "resource.dll" value, and every load
+# of hollin.dll reads it to bind the resource library.
+set(HOLLIN_COMPONENT_KEY_LOCK hollin_common_components_key)
+
 # hollin_test(<name> SOURCES ... [DEPENDS ...] [PROPERTIES <property> <value> ...])
 # A GoogleTest executable whose tests ctest discovers when it runs (never at build time, so the
 # build never starts Wine). PROPERTIES are given to every test it holds.

@@ -16,8 +16,12 @@ namespace Common {
 class Error {
  public:
   Error() noexcept = default;
-  // Takes one reference on `record` (null gives the empty handle).
+  // Adds one reference to `record` (null gives the empty handle): for a record made with
+  // refCount 0, or one whose references are all held elsewhere.
   explicit Error(ErrorRecord* record) noexcept : record_(record) { Retain(record_); }
+  // Takes over a reference that `record` already holds for the caller, such as a record made
+  // with refCount 1 or one returned by Clone; nothing is added.
+  static Error Adopt(ErrorRecord* record) noexcept { return Error(record, AdoptTag{}); }
   Error(const Error& other) noexcept : record_(other.record_) { Retain(record_); }
   Error& operator=(const Error& other) noexcept {
     Retain(other.record_);
@@ -51,6 +55,9 @@ class Error {
       record = reason;
     }
   }
+
+  struct AdoptTag {};
+  Error(ErrorRecord* record, AdoptTag) noexcept : record_(record) {}
 
   ErrorRecord* record_ = nullptr;
 };

@@ -34,15 +34,26 @@ static_assert(sizeof(ErrorRecord) == 32, "kind data starts at offset 32");
 
 // The operations of one kind of record, in the order both sides rely on. Parameter names are
 // narrow texts compared exactly (case-sensitive, whole text).
+// <windows.h> defines GetMessage as GetMessageW or GetMessageA. So that a host may include it
+// before or after this header, the message slot answers to all three names: one pointer, whose
+// name the macro may or may not have rewritten in the host's code.
+#pragma push_macro("GetMessage")
+#undef GetMessage
 struct ErrorKind {
   void (*Destroy)(ErrorRecord* record);              // frees the record when refCount reaches 0
   ErrorRecord* (*Clone)(const ErrorRecord* record);  // refCount 1, no reason; null when out of memory
-  void (*GetMessage)(const ErrorRecord* record, Hollin::WideString& out);  // empty when none
+  union {  // empty when none
+    void (*GetMessage)(const ErrorRecord* record, Hollin::WideString& out);
+    void (*GetMessageW)(const ErrorRecord* record, Hollin::WideString& out);
+    void (*GetMessageA)(const ErrorRecord* record, Hollin::WideString& out);
+  };
   std::uint64_t (*GetNumber)(const ErrorRecord* record, const char* name);  // 0 when absent
   const char* (*GetNarrow)(const ErrorRecord* record, const char* name);    // null when absent
   const Hollin::WideChar* (*GetWide)(const ErrorRecord* record, const char* name);
   const char* (*GetNames)(const ErrorRecord* record);  // comma-separated, in display order
 };
+
+#pragma pop_macro("GetMessage")
 
 static_assert(sizeof(ErrorKind) == 7 * sizeof(void*), "seven operation slots");
 

@@ -5,6 +5,12 @@
 
 #include <string>
 
+// The library and its host exchange libstdc++ strings, vectors and maps that each side reads in
+// place, so a host must use the same standard library and the same 64-bit layout.
+#if defined(_WIN32) && !(defined(_WIN64) && defined(__GLIBCXX__))
+#error "hollin needs a 64-bit Windows host built with mingw-w64 g++ and libstdc++, the toolchain of hollin.dll"
+#endif
+
 namespace Hollin {
 
 #if defined(_WIN32)

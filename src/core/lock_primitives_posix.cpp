@@ -27,6 +27,14 @@ struct AutoResetEvent {
 std::int32_t Increment(LockDetail::Int32& value) { return ++value; }
 std::int32_t Decrement(LockDetail::Int32& value) { return --value; }
 std::int32_t LoadCount(const LockDetail::Int32& value) { return value.load(); }
+std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
+                                  std::int32_t expected) {
+  value.compare_exchange_strong(expected, replacement);
+  return expected;
+}
+std::int32_t PeekCount(const LockDetail::Int32& value) {
+  return value.load(std::memory_order_relaxed);
+}
 
 std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
   return value.exchange(replacement);
@@ -47,6 +55,13 @@ std::uint32_t CurrentThreadId() {
   return id;
 }
 void YieldTimeSlice() { sched_yield(); }
+void SpinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
 
 void* CreateAutoResetEvent() noexcept {
   auto* event = new (std::nothrow) AutoResetEvent;

@@ -20,6 +20,11 @@ std::int32_t Decrement(LockDetail::Int32& value) { return InterlockedDecrement(&
 std::int32_t LoadCount(const LockDetail::Int32& value) {
   return InterlockedCompareExchange(const_cast<LockDetail::Int32*>(&value), 0, 0);
 }
+std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
+                                  std::int32_t expected) {
+  return InterlockedCompareExchange(&value, replacement, expected);
+}
+std::int32_t PeekCount(const LockDetail::Int32& value) { return value; }  // aligned: one read
 
 std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
   return static_cast<std::uint32_t>(InterlockedExchange(&value, static_cast<LONG>(replacement)));
@@ -37,6 +42,7 @@ void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* e
 
 std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 void YieldTimeSlice() { Sleep(0); }
+void SpinPause() { YieldProcessor(); }
 
 void* CreateAutoResetEvent() noexcept {
   HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);

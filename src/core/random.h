@@ -1,13 +1,13 @@
 #pragma once
-// Random bytes from the operating system's cryptographic generator, or from the C library's
-// generator when the system one cannot be had.
+// Random bytes from the operating system's cryptographic generator, or from a pseudo-random
+// generator shared by the whole process when the system one cannot be had.
 
 #include <cstdint>
 
 namespace Common {
 
 // May be called from any thread. The first call of the process sets the source up; a missing or
-// refusing system generator is never reported, the C library's generator takes over. On Windows
+// refusing system generator is never reported, the process-wide fallback takes over. On Windows
 // the set-up runs inside an impersonation scope, whose error is the only one that can escape
 // (the next call then tries the set-up again).
 void FillRandom(unsigned char* buffer, std::uint32_t length);

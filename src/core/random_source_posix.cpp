@@ -3,10 +3,10 @@
 #include "core/random_source.h"
 
 #include <sys/random.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <ctime>
 
 namespace Common::RandomSource {
@@ -18,7 +18,11 @@ void SetUp() {
   // EAGAIN only says the pool is not initialised yet: the call itself exists.
   unsigned char probe;
   systemAvailable = getrandom(&probe, 1, GRND_NONBLOCK) == 1 || errno == EAGAIN;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  timespec counter{};
+  clock_gettime(CLOCK_MONOTONIC, &counter);
+  SeedFallback(static_cast<std::uint64_t>(std::time(nullptr)), static_cast<std::uint64_t>(getpid()),
+               static_cast<std::uint64_t>(counter.tv_sec) * 1000000000u +
+                   static_cast<std::uint64_t>(counter.tv_nsec));
 }
 
 void TearDown() noexcept { systemAvailable = false; }

@@ -2,7 +2,6 @@
 
 #include "core/random_source.h"
 
-#include <cstdlib>
 #include <ctime>
 
 #include "core/win32.h"
@@ -49,7 +48,10 @@ void SetUp() {
       FreeLibrary(module);
     }
   }
-  std::srand(static_cast<unsigned>(_time64(nullptr)));
+  LARGE_INTEGER counter{};
+  QueryPerformanceCounter(&counter);
+  SeedFallback(static_cast<std::uint64_t>(_time64(nullptr)), GetCurrentProcessId(),
+               static_cast<std::uint64_t>(counter.QuadPart));
 }
 
 void TearDown() noexcept {

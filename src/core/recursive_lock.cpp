@@ -10,6 +10,15 @@ namespace op = LockPrimitives;
 
 // Marks `event` while its owner closes or replaces it; others yield until it is gone.
 void* const kClosingMark = reinterpret_cast<void*>(~std::uintptr_t{0});
+
+// A contender spins before it joins the count of waiters: once counted, it can only be let in
+// by a hand-over through the event, which costs a system call on each side (under Wine a server
+// round trip of tens of microseconds each) while nobody holds the lock. The bound is in pause
+// instructions (~40 ns each here), about 0.6 ms, and the looks at `count` thin out exponentially
+// so that the spinners leave the cache line to the owner. Both were chosen with lock_bench and
+// trace_bench: shorter budgets or denser looks let the hand-over convoy return at 4 and 8 threads.
+constexpr int kSpinPauses = 16000;
+constexpr int kMaxPausesBetweenLooks = 512;
 }  // namespace
 
 void* RecursiveLock::AcquireEvent() {
@@ -41,13 +50,26 @@ void RecursiveLock::ReleaseEventIfUnused() {
   if (old) op::CloseEvent(old);
 }
 
+// Takes the lock only while it is free: the swap of `count` from 0 to 1 is the increment that
+// would have found it free, so Unlock's accounting of waiters never misses anybody.
+bool RecursiveLock::TakeWhileSpinning() {
+  int pauses = 1;
+  for (int spent = 0; spent < kSpinPauses; spent += pauses) {
+    if (op::PeekCount(count) == 0 && op::CompareExchangeCount(count, 1, 0) == 0) return true;
+    for (int i = 0; i < pauses; ++i) op::SpinPause();
+    if (pauses < kMaxPausesBetweenLooks) pauses *= 2;
+  }
+  return false;
+}
+
 void RecursiveLock::Lock() {
   const std::uint32_t self = op::CurrentThreadId();
-  if (op::Increment(count) == 1) {
+  if (op::LoadOwner(owner) == self) {  // re-entry: never spin against oneself
+    op::Increment(count);
+    ++recursion;
+  } else if (TakeWhileSpinning() || op::Increment(count) == 1) {
     recursion = 1;
     op::ExchangeOwner(owner, self);
-  } else if (op::LoadOwner(owner) == self) {
-    ++recursion;
   } else {
     op::WaitForEvent(AcquireEvent());
     recursion = 1;

@@ -1,6 +1,6 @@
 #pragma once
-// A recursive lock for static storage: one atomic increment and one exchange when uncontended,
-// a kernel event only once threads contend for it.
+// A recursive lock for static storage: one compare-and-swap and one exchange when uncontended, a
+// bounded spin when another thread holds it, a kernel event only once a contender outlasts that.
 
 #include <cstdint>
 
@@ -44,6 +44,7 @@ class RecursiveLock {
   bool IsDisposed() const { return disposed; }
 
  private:
+  bool TakeWhileSpinning();
   void* AcquireEvent();
   void ReleaseEventIfUnused();
 

@@ -14,6 +14,6 @@
 
 #include <windows.h>
 
-// winuser.h maps GetMessage to GetMessageW, which would rename the error kinds' message operation
-// in every file that sees both; nothing here calls the window-message function.
+// winuser.h maps GetMessage to GetMessageW; the library's own names (the error kinds' message
+// operation among them) keep their spelling, and nothing here calls the window-message function.
 #undef GetMessage

@@ -104,8 +104,9 @@ void ReportError(int level, const Error& error) noexcept;
 // Installs `reporter` (null for none) and returns the previous one.
 ErrorReporter SetErrorReporter(ErrorReporter reporter) noexcept;
 
-// Texts inside [begin, end) stay in memory until the process ends (the loaded message catalog):
-// records store their address instead of a copy. Set once during start-up; empty until then.
+// Texts inside [begin, end) stay in memory until the library is unloaded (the loaded message
+// catalog): records store their address instead of a copy. Set during start-up, emptied again
+// at unload; empty until then.
 void SetCatalogTextRange(const void* begin, const void* end) noexcept;
 
 }  // namespace Common

@@ -3,7 +3,9 @@
 // and defined. Each row is SLOT(binding, name, result, (parameters), (arguments)); the order of the
 // rows is the order of the virtual slots after the destructor and must not change.
 //
-// binding: IMPORTED  - the function imported from its system library;
+// binding: IMPORTED  - the function imported from its system library; those of user32, gdi32,
+//                      comdlg32 and shell32 through delay-import libraries (delay-imports/),
+//                      so that their module is mapped by the first call, not by the load;
 //          OPTIONAL  - the address looked up by name at start-up (may be absent);
 //          FALLBACK  - looked up at start-up, with a replacement written by hand when absent.
 

@@ -51,12 +51,18 @@ class RegistryKey {
                                 const Common::WideString& valueName,
                                 const Common::WideString& defaultValue) const;
 
-  // As ReadString; a REG_EXPAND_SZ value has its environment references expanded.
+  // As ReadString; a REG_EXPAND_SZ value has its environment references expanded. An expansion
+  // that fails keeps the text unexpanded.
   Common::WideString ReadExpandedString(const Common::WideString& subkey,
                                         const Common::WideString& valueName,
                                         const Common::WideString& defaultValue) const;
 
  private:
+  // One query of the value with a key of its own; `byteCount` and `type` receive what the system
+  // reports.
+  bool QueryValue(const Common::WideString& subkey, const Common::WideString& valueName,
+                  void* buffer, DWORD& byteCount, DWORD& type) const;
+
   // The value's text and its type when it could be read and holds at least one character.
   bool ReadText(const Common::WideString& subkey, const Common::WideString& valueName,
                 Common::WideString& text, DWORD& type) const;

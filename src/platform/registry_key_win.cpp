@@ -79,6 +79,12 @@ bool RegistryKey::KeyExists(const Common::WideString& subkey, DWORD options, boo
 bool RegistryKey::ReadRawValue(const Common::WideString& subkey,
                                const Common::WideString& valueName, void* buffer,
                                DWORD byteCount, DWORD type) const {
+  return QueryValue(subkey, valueName, buffer, byteCount, type);
+}
+
+bool RegistryKey::QueryValue(const Common::WideString& subkey,
+                             const Common::WideString& valueName, void* buffer, DWORD& byteCount,
+                             DWORD& type) const {
   OwnedKey key;
   if (OpenKey(root, JoinRegistryPath(basePath, subkey), 0, KEY_READ | viewFlag, key) !=
       ERROR_SUCCESS)
@@ -100,12 +106,15 @@ bool RegistryKey::ReadText(const Common::WideString& subkey, const Common::WideS
                                             &size) != ERROR_SUCCESS)
       return false;
   }
-  const std::size_t characters = size / 2;
-  if (characters == 0) return false;
-  // Room for every byte the system may write, odd last byte included; zero-filled so that a
-  // value which shrank before the second read leaves NULs rather than stale memory.
+  if (size / 2 == 0) return false;
+  // Room for every byte the system may write, odd last byte included.
   std::vector<Common::WideChar> buffer((std::size_t{size} + 1) / 2, 0);
-  if (!ReadRawValue(subkey, valueName, buffer.data(), size, REG_SZ)) return false;
+  DWORD read = size;
+  DWORD readType = REG_SZ;
+  if (!QueryValue(subkey, valueName, buffer.data(), read, readType)) return false;
+  // The value may have shrunk since its size was asked: only what this read wrote counts.
+  const std::size_t characters = read / 2;
+  if (characters == 0) return false;
   text = WithoutFinalNul(buffer.data(), characters);
   return true;
 }
@@ -126,11 +135,18 @@ Common::WideString RegistryKey::ReadExpandedString(const Common::WideString& sub
   if (!ReadText(subkey, valueName, text, type)) return defaultValue;
   if (type != REG_EXPAND_SZ) return text;
   LayerNT* layer = LayerNTInstance();
-  const DWORD needed = layer->ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-  if (needed == 0) return text;
-  std::vector<Common::WideChar> expanded(needed, 0);
-  layer->ExpandEnvironmentStringsW(text.c_str(), expanded.data(), needed);
-  return WithoutFinalNul(expanded.data(), needed);
+  DWORD size = layer->ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+  std::vector<Common::WideChar> expanded;
+  // The environment may change between two calls: when it grew, the expansion did not fit and
+  // the call tells the new size; when it shrank, the expansion is shorter than the buffer.
+  while (size != 0) {
+    expanded.assign(size, 0);
+    const DWORD needed = layer->ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
+    if (needed == 0) break;
+    if (needed <= size) return WithoutFinalNul(expanded.data(), needed);
+    size = needed;
+  }
+  return text;
 }
 
 }  // namespace Windows

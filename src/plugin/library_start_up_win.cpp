@@ -1,9 +1,13 @@
 // The start-up order of hollin.dll, run from DllMain on the loader's thread.
 
 #include "core/random.h"
+#include "errors/catalog_start_up.h"
 #include "errors/long_error_text.h"
+#include "platform/component_registration.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
+#include "resources/resource_files.h"
+#include "resources/resource_strings.h"
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
 
@@ -19,6 +23,16 @@ const StartUpStep kSteps[] = {
     {&Windows::ResolveOptionalFunctions, nullptr},
     // The table through which the library reaches Windows.
     {&CreateWindowsLayer, &Windows::ReleaseLayerNT},
+    // The resource library's data file context and its string loader, both made on first use
+    // by the registration below; given back after it, the data file last, since the loader
+    // reads it.
+    {nullptr, &Resources::ReleaseResourceDataFile},
+    {nullptr, &Resources::ReleaseResourceStrings},
+    // The delay-load controller and the component libraries of the directories; reading the
+    // directories' key paths binds the resource library. No resource library: the load fails.
+    {&Windows::RegisterComponents, &Windows::ReleaseComponents},
+    // The message catalog from the archive; a damaged or missing one fails the load.
+    {&Common::StartMessageCatalog, &Common::StopMessageCatalog},
     // The cryptographic provider of the identifiers, acquired by the first trace.
     {nullptr, &Common::ReleaseRandomSource},
     // The plug-in lock and the pending queue, empty.

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "errors/error.h"
 #include "errors/utf8.h"
 #include "serialization/streams/write_exactly.h"
 
@@ -12,6 +14,14 @@ namespace {
 
 constexpr char kMagic[] = "BXML";
 constexpr unsigned char kHeaderByte = 0x01;
+// Packets are a few levels deep: room for them costs one allocation for the whole document.
+constexpr std::size_t kTypicalDepth = 8;
+// An element's attribute count is a single byte.
+constexpr std::size_t kMostAttributes = 0xFF;
+
+constexpr std::uint32_t kTooManyAttributes = 0x009C0008;
+// Line tag of the one site that records it; fixed for good, since it identifies the site.
+constexpr std::uint64_t kTagTooManyAttributes = 0x42584D4C'00000001;
 
 class BinaryXmlWriter {
  public:
@@ -21,7 +31,7 @@ class BinaryXmlWriter {
     Common::WriteExactly(out_, kMagic, sizeof kMagic - 1);
     WriteByte(kHeaderByte);
     WriteByte(kHeaderByte);
-    WriteElement(root);
+    WriteTree(root);
   }
 
  private:
@@ -63,19 +73,49 @@ class BinaryXmlWriter {
     WriteRaw(utf8_);
   }
 
-  void WriteElement(const PacketNode& node) {
+  // Name, attributes, text count and text 0: everything of an element before its first child.
+  // False, with the error recorded and nothing written, when its attributes outnumber the count
+  // byte: a count taken modulo 256 would make every later byte read as something else.
+  bool WriteElementStart(const PacketNode& node) {
+    if (node.attributes.size() > kMostAttributes) {
+      out_.record_error(Common::Error(kTagTooManyAttributes, kTooManyAttributes,
+                                      "SERIALIZER_ERROR_TOO_MANY_ATTRIBUTES"));
+      return false;
+    }
     WriteName(node.name);
-    WriteByte(static_cast<unsigned char>(node.attributes.size() & 0xFF));
+    WriteByte(static_cast<unsigned char>(node.attributes.size()));
     for (const auto& [name, value] : node.attributes) {
       WriteName(name);
       WriteString(value);
     }
-    const std::size_t childCount = node.children.size();
-    WriteVarint(childCount + 1);
+    WriteVarint(node.children.size() + 1);
     WriteString(node.texts.front());
-    for (std::size_t i = 0; i < childCount; ++i) {
-      WriteElement(*node.children[i]);
-      WriteString(node.texts[i + 1]);
+    return true;
+  }
+
+  // Depth first through a stack of its own, not the caller's: a tree is as deep as memory
+  // allows, and the thread that asks for the packet may have a small stack. An element that
+  // cannot be written ends the document there.
+  void WriteTree(const PacketNode& root) {
+    struct OpenElement {
+      const PacketNode* node;
+      std::size_t nextChild;
+    };
+    std::vector<OpenElement> open;
+    open.reserve(kTypicalDepth);
+    if (!WriteElementStart(root)) return;
+    open.push_back({&root, 0});
+    while (!open.empty()) {
+      OpenElement& element = open.back();
+      if (element.nextChild == element.node->children.size()) {
+        open.pop_back();
+        // The text that follows the element just finished in its parent.
+        if (!open.empty()) WriteString(open.back().node->texts[open.back().nextChild]);
+        continue;
+      }
+      const PacketNode& child = *element.node->children[element.nextChild++];
+      if (!WriteElementStart(child)) return;
+      open.push_back({&child, 0});
     }
   }
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
@@ -20,6 +21,8 @@ constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
 // Most lines are a tag or two; the buffer grows past this only for long texts.
 constexpr std::size_t kTypicalLineBytes = 128;
+// Packets are a few levels deep: room for them costs one allocation for the whole document.
+constexpr std::size_t kTypicalDepth = 8;
 
 using WideView = std::basic_string_view<Common::WideChar>;
 
@@ -117,7 +120,7 @@ class XmlTextWriter {
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
     if (!(flags & kNoXmlDeclaration)) Common::WriteExactly(out_, kDeclaration, sizeof kDeclaration - 1);
-    WriteElement(root, (flags & kIndentedXml) ? 0 : kNoIndent);
+    WriteElementTree(root, (flags & kIndentedXml) ? 0 : kNoIndent);
     Common::WriteExactly(out_, kLineBreak, sizeof kLineBreak - 1);
   }
 
@@ -127,7 +130,9 @@ class XmlTextWriter {
     line_.clear();
   }
 
-  void WriteElement(const PacketNode& node, int level) {
+  // The start tag, or the whole element when it has no content: a comment or an empty
+  // element. True when its content and end tag are still to come.
+  bool WriteStartTag(const PacketNode& node) {
     line_ += '<';
     line_ += node.name;
     if (node.name == kCommentName && !node.texts.empty()) {
@@ -135,7 +140,7 @@ class XmlTextWriter {
       AppendCommentText(line_, node.texts.front());
       line_ += " -->";
       WriteLine();
-      return;
+      return false;
     }
     for (const auto& [name, value] : node.attributes) {
       line_ += ' ';
@@ -147,49 +152,79 @@ class XmlTextWriter {
     if (node.texts.size() == 1 && node.texts.front().empty()) {
       line_ += " />";
       WriteLine();
-      return;
+      return false;
     }
     line_ += '>';
+    return true;
+  }
+
+  // One text of an element at `level`, with the line breaks and indentation around it.
+  void AppendContentText(WideView text, bool first, bool last, int level) {
     const bool pretty = level >= 0;
-    const std::size_t childCount = node.children.size();
-    for (std::size_t i = 0; i <= childCount; ++i) {
-      const bool last = i == childCount;
-      WideView text = node.texts[i];
-      // A space at the edge of a text next to a child turns into the line break before or
-      // after that child.
-      bool breakAfter = pretty;
-      if (!last && !text.empty() && IsSpace(text.back())) {
-        text.remove_suffix(1);
-        breakAfter = true;
-      }
-      if (!text.empty()) {
-        if (i > 0 && text.size() >= 2 && IsSpace(text.front())) {
-          text.remove_prefix(1);
-          line_ += kLineBreak;
-          AppendTabs(line_, level + 1);
-        } else if (pretty) {
-          line_ += kLineBreak;
-          AppendTabs(line_, level + 1);
-        }
-        if (FitsCdata(text)) {
-          AppendCdata(line_, text);
-        } else {
-          AppendEscaped(line_, text, ValueContext::kText);
-        }
-      }
-      if (breakAfter) {
-        line_ += kLineBreak;
-        if (!last) AppendTabs(line_, level + 1);
-      }
-      if (last) break;
-      if (!line_.empty()) WriteLine();
-      WriteElement(*node.children[i], pretty ? level + 1 : kNoIndent);
+    // A space at the edge of a text next to a child turns into the line break before or
+    // after that child.
+    bool breakAfter = pretty;
+    if (!last && !text.empty() && IsSpace(text.back())) {
+      text.remove_suffix(1);
+      breakAfter = true;
     }
+    if (!text.empty()) {
+      if (!first && text.size() >= 2 && IsSpace(text.front())) {
+        text.remove_prefix(1);
+        line_ += kLineBreak;
+        AppendTabs(line_, level + 1);
+      } else if (pretty) {
+        line_ += kLineBreak;
+        AppendTabs(line_, level + 1);
+      }
+      if (FitsCdata(text)) {
+        AppendCdata(line_, text);
+      } else {
+        AppendEscaped(line_, text, ValueContext::kText);
+      }
+    }
+    if (breakAfter) {
+      line_ += kLineBreak;
+      if (!last) AppendTabs(line_, level + 1);
+    }
+  }
+
+  void WriteEndTag(const PacketNode& node, int level) {
     AppendTabs(line_, level);
     line_ += "</";
     line_ += node.name;
     line_ += '>';
     WriteLine();
+  }
+
+  // Depth first through a stack of its own, not the caller's: a tree is as deep as memory
+  // allows, and the thread that asks for the packet may have a small stack.
+  void WriteElementTree(const PacketNode& root, int rootLevel) {
+    struct OpenElement {
+      const PacketNode* node;
+      std::size_t nextText;
+      int level;
+    };
+    if (!WriteStartTag(root)) return;
+    std::vector<OpenElement> open;
+    open.reserve(kTypicalDepth);
+    open.push_back({&root, 0, rootLevel});
+    while (!open.empty()) {
+      OpenElement& element = open.back();
+      const PacketNode& node = *element.node;
+      const int level = element.level;
+      const std::size_t i = element.nextText++;
+      const bool last = i == node.children.size();
+      AppendContentText(node.texts[i], i == 0, last, level);
+      if (last) {
+        WriteEndTag(node, level);
+        open.pop_back();
+        continue;
+      }
+      if (!line_.empty()) WriteLine();
+      const PacketNode& child = *node.children[i];
+      if (WriteStartTag(child)) open.push_back({&child, 0, level >= 0 ? level + 1 : kNoIndent});
+    }
   }
 
   Common::o_file& out_;

@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <ctime>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/random.h"
+#include "core/random_source.h"
 #include "core/uuid.h"
 
 namespace {
@@ -26,40 +29,41 @@ extern "C" ssize_t getrandom(void*, size_t, unsigned int) {
 
 namespace {
 
-std::vector<unsigned char> RandSequence(unsigned seed, std::size_t length) {
-  std::srand(seed);
-  std::vector<unsigned char> bytes;
-  for (std::size_t i = 0; i < length; ++i) {
-    bytes.push_back(static_cast<unsigned char>(std::rand() & 0xFF));
-  }
-  return bytes;
-}
-
-TEST(FillRandomWithoutSystemSource, SeedsWithTimeAndFillsFromRandForGood) {
+TEST(FillRandomWithoutSystemSource, FillsFromTheFallbackForGood) {
   constexpr std::size_t kLength = 64;
   std::vector<unsigned char> first(kLength + 8, 0xA5);
-  std::time_t before = std::time(nullptr);
   Common::FillRandom(first.data(), kLength);  // the process's first call: set-up runs here
-  std::time_t after = std::time(nullptr);
   for (std::size_t i = kLength; i < first.size(); ++i) EXPECT_EQ(first[i], 0xA5) << i;
+  EXPECT_LT(std::count(first.begin(), first.begin() + kLength, 0xA5), static_cast<long>(kLength));
 
-  // The first bytes are the rand() sequence seeded with the time of the set-up.
-  bool matchesATimeSeed = false;
-  for (std::time_t t = before; t <= after; ++t) {
-    std::vector<unsigned char> expected = RandSequence(static_cast<unsigned>(t), kLength);
-    matchesATimeSeed |= std::equal(expected.begin(), expected.end(), first.begin());
-  }
-  EXPECT_TRUE(matchesATimeSeed);
-
-  // Later calls go straight to rand(), and the absent generator is not asked again.
+  // Later calls go straight to the fallback, and the absent generator is not asked again.
   int callsAfterSetUp = getrandomCalls.load();
   EXPECT_GE(callsAfterSetUp, 1);
-  std::vector<unsigned char> expected = RandSequence(99, 1000);
+  Common::RandomSource::SeedFallback(99, 98, 97);
+  std::vector<unsigned char> expected(1000);
+  Common::RandomSource::FillFromFallback(expected.data(),
+                                         static_cast<std::uint32_t>(expected.size()));
+  Common::RandomSource::SeedFallback(99, 98, 97);
   std::vector<unsigned char> buffer(1000);
-  std::srand(99);
   Common::FillRandom(buffer.data(), static_cast<std::uint32_t>(buffer.size()));
   EXPECT_EQ(buffer, expected);
   EXPECT_EQ(getrandomCalls.load(), callsAfterSetUp);
+}
+
+TEST(FillRandomWithoutSystemSource, ThreadsGetDistinctIdentifiers) {
+  constexpr int kThreads = 4;
+  std::vector<std::string> identifiers(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&text = identifiers[t]] {
+      Common::Uuid uuid;
+      Common::GenerateUuid(uuid);
+      text = Common::FormatUuid(uuid);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(std::set<std::string>(identifiers.begin(), identifiers.end()).size(),
+            identifiers.size());
 }
 
 TEST(FillRandomWithoutSystemSource, IdentifiersAreStillVersion4) {

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <ostream>
+#include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -199,6 +201,74 @@ TEST_F(RecursiveLockTest, ScopedLockReleasesOnExceptionAndIgnoresNull) {
   ScopedLock none(nullptr);  // must neither crash nor touch any lock
 }
 
+// Contenders either take a free lock while spinning or, once they have waited too long, are
+// counted and handed the lock by an Unlock. Each row makes one way (or both, racing) the usual
+// one; in every row each acquisition must find itself sole owner at depth 1, as a hand-over
+// that a spinner slipped into would not.
+struct HoldPattern {
+  const char* name;
+  int iterations;
+  int longHoldEvery;  // every n-th hold outlasts the spin; 0: none does
+  bool waitingExpected;
+};
+void PrintTo(const HoldPattern& pattern, std::ostream* out) { *out << pattern.name; }
+
+class RecursiveLockContentionTest : public testing::TestWithParam<HoldPattern> {
+ protected:
+  void TearDown() override { lock.Dispose(); }
+  RecursiveLock lock;
+};
+
+TEST_P(RecursiveLockContentionTest, EveryAcquisitionOwnsAloneAtDepthOne) {
+  const HoldPattern& pattern = GetParam();
+  constexpr int kThreads = 4;
+  long counter = 0;  // not atomic: only the lock protects it
+  std::atomic<bool> inside{false};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> wrongOwnerOrDepth{0};
+  std::atomic<int> started{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      lock.Lock();
+      const std::uint32_t self = lock.Owner();
+      lock.Unlock();
+      ++started;
+      while (started.load() < kThreads) std::this_thread::yield();
+      for (int i = 1; i <= pattern.iterations; ++i) {
+        lock.Lock();
+        if (inside.exchange(true)) ++overlaps;
+        if (lock.Owner() != self || lock.Recursion() != 1) ++wrongOwnerOrDepth;
+        lock.Lock();
+        if (lock.Owner() != self || lock.Recursion() != 2) ++wrongOwnerOrDepth;
+        ++counter;
+        lock.Unlock();
+        if (pattern.longHoldEvery && i % pattern.longHoldEvery == 0) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        inside = false;
+        lock.Unlock();
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(overlaps.load(), 0);
+  EXPECT_EQ(wrongOwnerOrDepth.load(), 0);
+  EXPECT_EQ(counter, long{kThreads} * pattern.iterations);
+  EXPECT_EQ(lock.Count(), 0);
+  EXPECT_EQ(lock.Owner(), 0u);
+  if (pattern.waitingExpected) {
+    EXPECT_TRUE(lock.HasEvent()) << "nobody outlasted the spin";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HoldPatterns, RecursiveLockContentionTest,
+    testing::Values(HoldPattern{"BriefHoldsAreTakenBySpinning", 20000, 0, false},
+                    HoldPattern{"LongHoldsAreHandedToWaiters", 10, 1, true},
+                    HoldPattern{"SpinnersRaceHandedOverWaiters", 4000, 200, true}),
+    [](const testing::TestParamInfo<HoldPattern>& info) { return std::string(info.param.name); });
+
 TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
@@ -219,8 +289,10 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
         } else {
           ++counter;
         }
-        // Giving the processor away while holding the lock makes the others wait for it.
+        // Giving the processor away while holding the lock makes the others wait for it; now and
+        // then for longer than they spin, so that some are counted and handed the lock.
         if (i % 64 == 0) std::this_thread::yield();
+        if (i % 5000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         lock.Unlock();
       }
     });
@@ -229,7 +301,7 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   EXPECT_EQ(counter, long{kThreads} * kIterations);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
-  EXPECT_TRUE(lock.HasEvent()) << "the threads never contended";
+  EXPECT_TRUE(lock.HasEvent()) << "no thread ever waited for the event";
   lock.Dispose();  // gives the event back
   EXPECT_FALSE(lock.HasEvent());
 }

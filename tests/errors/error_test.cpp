@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "errors/error_record_bytes.h"
 #include "errors/system_text_reference.h"
 
 namespace {
@@ -19,6 +19,7 @@ using Common::ErrorKind;
 using Common::ErrorRecord;
 using Common::WideChar;
 using Common::WideString;
+using ErrorTest::At;
 
 const char* const kModuleValue = "hollin_vsa64_3223";
 
@@ -234,15 +235,6 @@ TEST(ErrorKinds, NullTextsAreAbsent) {
   EXPECT_EQ(path.GetWide("path"), nullptr);
   EXPECT_EQ(path.GetNarrow("function"), nullptr);
   EXPECT_STREQ(path.GetNames(), "path,function,$module");
-}
-
-// Raw record bytes: the layout is shared with the host.
-template <typename T>
-T At(const Error& error, std::size_t offset) {
-  T value;
-  std::memcpy(&value, reinterpret_cast<const unsigned char*>(error.Record()) + offset,
-              sizeof value);
-  return value;
 }
 
 TEST(ErrorLayout, SizeWordFieldsAndCopiedTexts) {

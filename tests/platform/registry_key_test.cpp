@@ -345,6 +345,104 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
   Windows::ExchangeLayerNT(processLayer);
 }
 
+// Changes the value being read right after its size was asked, as another process may.
+class ShrinkingValueLayer : public Windows::LayerNT {
+ public:
+  ShrinkingValueLayer(PlatformTest::PrivateRegistryKey& key, std::vector<unsigned char> smaller)
+      : key_(key), smaller_(std::move(smaller)) {}
+  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
+                           LPBYTE data, LPDWORD dataSize) override {
+    const LSTATUS status =
+        LayerNT::RegQueryValueExW(key, valueName, reserved, type, data, dataSize);
+    if (!data && type) {
+      key_.SetExactValue(valueName, *type, smaller_.data(), static_cast<DWORD>(smaller_.size()));
+    }
+    return status;
+  }
+
+ private:
+  PlatformTest::PrivateRegistryKey& key_;
+  std::vector<unsigned char> smaller_;
+};
+
+TEST_F(RegistryKeyTest, ValueThatShrinksBeforeTheReadGivesWhatTheReadFound) {
+  PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.Shrinking");
+  const std::vector<unsigned char> large = Bytes(L"C:\\Program Files\\Hollin", true);
+  struct Row {
+    const char* what;
+    std::vector<unsigned char> smaller;
+    std::wstring read;
+  } const rows[] = {
+      {"shorter text", Bytes(L"C:\\Dir", true), L"C:\\Dir"},
+      {"shorter text without terminator", Bytes(L"C:\\Dir", false), L"C:\\Dir"},
+      {"odd byte count", {0x41, 0x00, 0x42}, L"A"},
+      {"lone NUL", {0, 0}, L""},
+      {"zero bytes", {}, kDefault},
+  };
+  RegistryKey key(HKEY_LOCAL_MACHINE, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ShrinkingValueLayer layer(testKey, row.smaller);
+    Windows::LayerNT* const processLayer = Windows::ExchangeLayerNT(&layer);
+    for (DWORD type : {DWORD{REG_SZ}, DWORD{REG_EXPAND_SZ}}) {
+      testKey.SetExactValue(L"value", type, large.data(), static_cast<DWORD>(large.size()));
+      EXPECT_EQ(key.ReadString(testKey.Path(), L"value", kDefault), row.read) << type;
+      testKey.SetExactValue(L"value", type, large.data(), static_cast<DWORD>(large.size()));
+      EXPECT_EQ(key.ReadExpandedString(testKey.Path(), L"value", kDefault), row.read) << type;
+    }
+    Windows::ExchangeLayerNT(processLayer);
+  }
+}
+
+// Sets the environment variable HOLLIN_CHANGING after each expansion, one value per call, as
+// another thread of the process may.
+class ChangingEnvironmentLayer : public Windows::LayerNT {
+ public:
+  explicit ChangingEnvironmentLayer(std::vector<const wchar_t*> values)
+      : values_(std::move(values)) {}
+  DWORD ExpandEnvironmentStringsW(LPCWSTR source, LPWSTR destination, DWORD size) override {
+    const DWORD result = LayerNT::ExpandEnvironmentStringsW(source, destination, size);
+    if (calls < values_.size()) ::SetEnvironmentVariableW(L"HOLLIN_CHANGING", values_[calls]);
+    ++calls;
+    return result;
+  }
+  std::size_t calls = 0;
+
+ private:
+  std::vector<const wchar_t*> values_;
+};
+
+TEST_F(RegistryKeyTest, EnvironmentThatChangesBetweenTheExpansionsGivesTheLastExpansion) {
+  PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.ChangingEnvironment");
+  const std::vector<unsigned char> data = Bytes(L"%HOLLIN_CHANGING%\\x", true);
+  testKey.SetExactValue(L"value", REG_EXPAND_SZ, data.data(), static_cast<DWORD>(data.size()));
+  const std::wstring longer(300, L'L');
+  const std::wstring longest(5000, L'M');
+  struct Row {
+    const char* what;
+    std::vector<const wchar_t*> changes;  // the value after the first, second, ... expansion
+    std::wstring read;
+    std::size_t expansions;
+  } const rows[] = {
+      {"unchanged", {}, L"C:\\Dir\\x", 2},
+      {"grows once", {longer.c_str()}, longer + L"\\x", 3},
+      {"grows twice", {longer.c_str(), longest.c_str()}, longest + L"\\x", 4},
+      {"shrinks", {L"C:"}, L"C:\\x", 2},
+      {"vanishes", {nullptr}, L"%HOLLIN_CHANGING%\\x", 3},
+  };
+  RegistryKey key(HKEY_LOCAL_MACHINE, 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ::SetEnvironmentVariableW(L"HOLLIN_CHANGING", L"C:\\Dir");
+    ChangingEnvironmentLayer layer(row.changes);
+    Windows::LayerNT* const processLayer = Windows::ExchangeLayerNT(&layer);
+    EXPECT_TRUE(SameText(key.ReadExpandedString(testKey.Path(), L"value", kDefault), row.read));
+    Windows::ExchangeLayerNT(processLayer);
+    EXPECT_EQ(layer.calls, row.expansions);
+  }
+  ::SetEnvironmentVariableW(L"HOLLIN_CHANGING", nullptr);
+}
+
 TEST_F(RegistryKeyTest, WithoutTheTableNothingIsRead) {
   PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.NoTable");
   const std::vector<unsigned char> data = Bytes(L"C:\\Dir", true);

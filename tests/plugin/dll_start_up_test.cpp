@@ -96,23 +96,7 @@ TEST(DllStartUpChild, LoadAndExit) {
 
 TEST(DllStartUp, ProcessExitRunsNoCleanUp) {
   ProbeLog log;
-  const std::wstring exe = PluginTest::ModulePath(nullptr);
-  std::wstring command = L"\"" + exe + L"\" --gtest_filter=DllStartUpChild.LoadAndExit";
-  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", L"1");
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0,
-                                      nullptr, nullptr, &startup, &process);
-  const DWORD startError = GetLastError();
-  SetEnvironmentVariableW(L"HOLLIN_PROBE_CHILD", nullptr);
-  ASSERT_TRUE(started) << startError;
-  WaitForSingleObject(process.hProcess, INFINITE);
-  DWORD exitCode = 1;
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  EXPECT_EQ(exitCode, 0u);
+  EXPECT_EQ(PluginTest::RunChildTest(L"DllStartUpChild.LoadAndExit", L"HOLLIN_PROBE_CHILD"), 0u);
   EXPECT_EQ(log.Read(), kConstructed + "start first\nstart second\nstart third\n");
 }
 

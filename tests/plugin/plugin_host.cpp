@@ -35,6 +35,31 @@ std::wstring ExecutableFolder() {
   return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
+DWORD RunToExit(const std::wstring& executable, std::wstring commandLine) {
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started = CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                                      0, nullptr, nullptr, &startup, &process);
+  const DWORD startError = GetLastError();
+  EXPECT_TRUE(started) << "cannot start " << executable << ": error " << startError;
+  if (!started) return ~DWORD{0};
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exitCode = ~DWORD{0};
+  GetExitCodeProcess(process.hProcess, &exitCode);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return exitCode;
+}
+
+DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
+  const std::wstring exe = ModulePath(nullptr);
+  SetEnvironmentVariableW(childFlag, L"1");
+  const DWORD exitCode = RunToExit(exe, L"\"" + exe + L"\" --gtest_filter=" + filter);
+  SetEnvironmentVariableW(childFlag, nullptr);
+  return exitCode;
+}
+
 LoadedPlugin::LoadedPlugin() {
   const std::wstring path = ExecutableFolder() + L"hollin.dll";
   module_ = LoadLibraryW(path.c_str());

@@ -17,6 +17,14 @@ std::wstring ModulePath(HMODULE module);
 // The folder of the running executable, where the build puts hollin.dll beside the tests.
 std::wstring ExecutableFolder();
 
+// Runs `executable` in a new process, with `commandLine` as its whole command line, and returns
+// its exit code once it has ended. A process that cannot be started is a test failure.
+DWORD RunToExit(const std::wstring& executable, std::wstring commandLine);
+
+// Runs this test program once more as a child process with `--gtest_filter=<filter>` and the
+// environment variable `childFlag` set to 1, waits for it and returns its exit code as RunToExit does.
+DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag);
+
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure

@@ -14,6 +14,7 @@ using namespace SerializationTest;
 using Serialization::WriteBinaryXml;
 
 const std::string kHeader("BXML\x01\x01", 6);
+constexpr std::uint32_t kTooManyAttributes = 0x009C0008;
 const std::string kRootName = std::string("\x00\x0E", 2) + "XML_SERIALIZER";
 
 std::string Bytes(std::initializer_list<unsigned> bytes) {
@@ -101,20 +102,66 @@ TEST(BinaryXmlWriter, LengthPrefixesAtTheSevenBitBoundaries) {
   }
 }
 
-TEST(BinaryXmlWriter, AttributeCountIsKeptModulo256) {
-  auto root = MakeRoot();
-  for (int i = 0; i < 256; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "a%03d", i);
-    root->attributes[name] = {};
+// The count is one byte: an element with more attributes cannot be written, and a count taken
+// modulo 256 would make every later byte read as something else.
+TEST(BinaryXmlWriter, AttributeCountAboveAByteIsRecordedAndEndsTheDocument) {
+  const std::string rootStart = kHeader + kRootName + Bytes({0x00, 0x03, 0x00});
+  const struct {
+    const char* what;
+    int count;
+    bool written;
+  } cases[] = {{"255 attributes", 255, true}, {"256 attributes", 256, false},
+               {"1000 attributes", 1000, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = MakeRoot();
+    PacketNode& full = AddChild(*root, "E");
+    // Three digits, so that map order is number order.
+    for (int i = 0; i < c.count; ++i) {
+      full.attributes["a" + std::to_string(1000 + i).substr(1)] = {};
+    }
+    AddChild(*root, "F");
+    Common::buf_ofile<unsigned char> out;
+    EXPECT_EQ(WriteBinaryXml(out, root.get()), c.written);
+    const std::string document = AsString(out.bytes);
+    if (c.written) {
+      EXPECT_FALSE(out.has_error());
+      ASSERT_GT(document.size(), rootStart.size() + 3);
+      EXPECT_EQ(document.substr(rootStart.size(), 4), Bytes({0x01, 0x01, 'E', 0xFF}));
+      // Names 0 and 1 are the root and E: the last attribute is spelled out as name 256, and
+      // F, the element after E, ends the document as name 257.
+      EXPECT_NE(document.find(Bytes({0x80, 0x02, 0x04}) + "a254"), std::string::npos);
+      EXPECT_EQ(document.substr(document.size() - 9),
+                Bytes({0x00, 0x81, 0x02, 0x01, 'F', 0x00, 0x01, 0x00, 0x00}));
+    } else {
+      ASSERT_TRUE(out.has_error());
+      EXPECT_EQ(out.error.code(), kTooManyAttributes);
+      const std::string expected = "SERIALIZER_ERROR_TOO_MANY_ATTRIBUTES";
+      EXPECT_EQ(out.error.Message(), Common::WideString(expected.begin(), expected.end()));
+      // Nothing of the element or what follows it.
+      EXPECT_EQ(document, rootStart);
+    }
   }
-  const std::string document = BinaryOf(*root);
-  ASSERT_GT(document.size(), kHeader.size() + kRootName.size());
-  EXPECT_EQ(document[kHeader.size() + kRootName.size()], '\x00');
-  // Every attribute still follows: the first spelled out as index 1, the last as index 256.
-  EXPECT_EQ(document.substr(kHeader.size() + kRootName.size() + 1, 7),
-            Bytes({0x01, 0x04, 'a', '0', '0', '0', 0x00}));
-  EXPECT_NE(document.find(Bytes({0x80, 0x02, 0x04}) + "a255"), std::string::npos);
+}
+
+TEST(BinaryXmlWriter, RootWithTooManyAttributesWritesOnlyTheHeader) {
+  auto root = MakeRoot();
+  for (int i = 0; i < 256; ++i) root->attributes["a" + std::to_string(i)] = {};
+  Common::buf_ofile<unsigned char> out;
+  EXPECT_FALSE(WriteBinaryXml(out, root.get()));
+  EXPECT_EQ(out.error.code(), kTooManyAttributes);
+  EXPECT_EQ(AsString(out.bytes), kHeader);
+}
+
+// A short write before the element stays the stream's error: the first failure is kept.
+TEST(BinaryXmlWriter, TooManyAttributesAfterAShortWriteKeepsTheShortWrite) {
+  auto root = MakeRoot();
+  PacketNode& full = AddChild(*root, "E");
+  for (int i = 0; i < 256; ++i) full.attributes["a" + std::to_string(i)] = {};
+  RecordingFile out(0, 1);  // "BXM" of the magic
+  EXPECT_FALSE(WriteBinaryXml(out, root.get()));
+  EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
+  EXPECT_EQ(out.Joined(), "BXM" + kHeader.substr(4) + kRootName + Bytes({0x00, 0x02, 0x00}));
 }
 
 TEST(BinaryXmlWriter, ShortWriteStopsOnlyTheVarintInProgress) {

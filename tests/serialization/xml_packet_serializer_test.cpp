@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 
 #include "errors/error.h"
 #include "packet_test_support.h"
+#include "small_stack_thread.h"
 
 namespace {
 
@@ -246,6 +248,54 @@ TEST(XMLPacketSerializer, CloseErrorInsideAValueWriteIsReportedAtLevel4) {
   EXPECT_EQ(reports[0].level, 4);
   EXPECT_EQ(reports[0].code, kInconsistent);
   EXPECT_EQ(serializer.Root()->children[0]->texts[0], W("9"));
+}
+
+// Compares without printing a megabyte of document when it fails.
+::testing::AssertionResult SameDocument(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  const auto difference =
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  return ::testing::AssertionFailure() << actual.size() << " bytes written, " << expected.size()
+                                       << " expected, first difference at "
+                                       << (difference.first - actual.begin());
+}
+
+std::string Repeated(const std::string& piece, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += piece;
+  return all;
+}
+
+TEST(XMLPacketSerializer, DeepNestingIsWrittenOnTheDefaultWindowsStack) {
+  // Far deeper than a stack of 1 MB holds with one frame per level.
+  constexpr int kDepth = 100000;
+  const std::string xml = "<XML_SERIALIZER>" + Repeated("<A>", kDepth - 1) + "<A />" +
+                          Repeated("</A>", kDepth - 1) + "</XML_SERIALIZER>\r\n";
+  // Each A above the innermost holds one child between two empty texts; the name is spelled
+  // out once; every element's second text follows its child.
+  const std::string binary = std::string("BXML\x01\x01\x00\x0E", 8) + "XML_SERIALIZER" +
+                             std::string("\x00\x02\x00\x01\x01" "A" "\x00\x02\x00", 9) +
+                             Repeated(std::string("\x01\x00\x02\x00", 4), kDepth - 2) +
+                             std::string("\x01\x00\x01\x00", 4) +
+                             std::string(kDepth, '\x00');
+  const struct {
+    const char* what;
+    std::uint32_t flags;
+    const std::string& expected;
+  } cases[] = {
+      {"XML text", Serialization::kNoXmlDeclaration, xml},
+      {"binary XML", Serialization::kBinaryXml, binary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> packet;
+    RunOnSmallStack(kDefaultWindowsStack, [&] {
+      XMLPacketSerializer serializer(c.flags);
+      for (int depth = 0; depth < kDepth; ++depth) serializer.BeginObject(MetaInfo("A"));
+      packet = serializer.GetPacket();
+    });
+    EXPECT_TRUE(SameDocument(AsString(packet), c.expected));
+  }
 }
 
 TEST(PacketNode, DeepTreeIsDeletedWithoutRecursion) {

@@ -1,21 +1,15 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "product-strings/product_string_source.h"
 #include "product-strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_readers.h"
 #include "serialization/streams/buf_ofile.h"
+#include "tools/source_tool_test_support.h"
 
 namespace {
 
@@ -23,20 +17,8 @@ using ProductStrings::ParseSource;
 using ProductStrings::ProductString;
 using ProductStrings::SourceError;
 using Serialization::PacketNode;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  EXPECT_TRUE(in) << path;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::string& path, const std::string& contents) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << contents;
-  ASSERT_TRUE(out.good()) << path;
-}
-
-bool Exists(const std::string& path) { return std::ifstream(path).good(); }
+using ToolTest::Exists;
+using ToolTest::ReadFile;
 
 Common::WideString Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
@@ -173,31 +155,9 @@ TEST(ProductStringSource, RejectsBadSources) {
   }
 }
 
-class ProductStringsTool : public ::testing::Test {
+class ProductStringsTool : public ToolTest::SourceToolTest {
  protected:
-  int Run(const std::string& source) {
-    WriteFile(sourcePath_, source);
-    std::remove(outputPath_.c_str());
-    const std::string command = std::string("\"") + HOLLIN_PRODUCT_STRINGS_TOOL + "\" \"" +
-                                sourcePath_ + "\" \"" + outputPath_ + "\" 2>\"" + errorPath_ +
-                                "\"";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  void TearDown() override {
-    for (const std::string* path : {&sourcePath_, &outputPath_, &errorPath_}) {
-      std::remove(path->c_str());
-    }
-  }
-
-  // ctest runs each test in its own process, side by side: every test has its own files.
-  const std::string prefix_ = ::testing::TempDir() + "product_strings_" +
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                              "_" + std::to_string(getpid());
-  const std::string sourcePath_ = prefix_ + "_source.txt";
-  const std::string outputPath_ = prefix_ + "_resource.xml";
-  const std::string errorPath_ = prefix_ + "_errors.txt";
+  ProductStringsTool() : SourceToolTest(HOLLIN_PRODUCT_STRINGS_TOOL, "resource.xml") {}
 };
 
 TEST_F(ProductStringsTool, WritesTheEncodedDocument) {
@@ -207,7 +167,7 @@ TEST_F(ProductStringsTool, WritesTheEncodedDocument) {
   SourceError error;
   ASSERT_TRUE(ParseSource(source, strings, error));
   const std::vector<unsigned char> expected = ProductStrings::EncodeResourceDocument(strings);
-  EXPECT_EQ(ReadFile(outputPath_), std::string(expected.begin(), expected.end()));
+  EXPECT_EQ(ReadFile(artefactPath_), std::string(expected.begin(), expected.end()));
 }
 
 TEST_F(ProductStringsTool, BadSourceFailsWithItsLineAndWritesNothing) {
@@ -217,7 +177,7 @@ TEST_F(ProductStringsTool, BadSourceFailsWithItsLineAndWritesNothing) {
     const std::string where =
         sourcePath_ + (c.line != 0 ? ":" + std::to_string(c.line) : std::string());
     EXPECT_EQ(ReadFile(errorPath_), where + ": error: " + c.message + "\n");
-    EXPECT_FALSE(Exists(outputPath_));
+    EXPECT_FALSE(Exists(artefactPath_));
   }
 }
 

@@ -7,15 +7,10 @@
 namespace ProductStrings {
 namespace {
 
+using SourceCompiler::Trimmed;
+
 constexpr char kBlanks[] = " \t";
 constexpr char kSeparators[] = "=\t";
-constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(kBlanks);
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 // Names are looked up by the plug-in as narrow ASCII keys.
 bool IsNameCharacter(char c) {
@@ -61,9 +56,7 @@ class SourceParser {
   SourceParser(std::vector<ProductString>& strings, SourceError& error)
       : strings_(strings), error_(error) {}
 
-  bool ParseLine(std::string line, std::size_t number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('\0') != std::string::npos) return Fail(number, "line holds a NUL byte");
+  bool ParseLine(const std::string& line, std::size_t number) {
     const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == std::string::npos || line[start] == '#') return true;
 
@@ -116,14 +109,10 @@ bool ParseSource(const std::string& source, std::vector<ProductString>& strings,
                  SourceError& error) {
   strings.clear();
   SourceParser parser(strings, error);
-  std::size_t begin = source.compare(0, 3, kByteOrderMark) == 0 ? 3 : 0;
-  for (std::size_t number = 1; begin < source.size(); ++number) {
-    std::size_t end = source.find('\n', begin);
-    if (end == std::string::npos) end = source.size();
-    if (!parser.ParseLine(source.substr(begin, end - begin), number)) return false;
-    begin = end + 1;
-  }
-  return parser.Finish();
+  const auto parseLine = [&parser](const std::string& line, std::size_t number) {
+    return parser.ParseLine(line, number);
+  };
+  return SourceCompiler::ForEachSourceLine(source, error, parseLine) && parser.Finish();
 }
 
 }  // namespace ProductStrings

@@ -2,11 +2,11 @@
 // The hand-edited text source of the product strings: one "name = value" (or "name<TAB>value")
 // per line, UTF-8, with '#' comment lines and blank lines.
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "core/text.h"
+#include "source-compiler/source_compiler.h"
 
 namespace ProductStrings {
 
@@ -15,10 +15,7 @@ struct ProductString {
   Common::WideString value;
 };
 
-struct SourceError {
-  std::size_t line = 0;  // 1-based; 0 when the fault is not on one line
-  std::string message;
-};
+using SourceCompiler::SourceError;
 
 // Parses the whole source into `strings`, in source order. Returns false at the first bad line
 // and describes it in `error`.

@@ -1,0 +1,28 @@
+// Windows: a thread whose stack reservation, not only its first commit, is the size asked.
+
+#include "small_stack_thread.h"
+
+#include <gtest/gtest.h>
+
+#include "core/win32.h"
+
+namespace SerializationTest {
+namespace {
+
+DWORD WINAPI RunWork(void* work) {
+  (*static_cast<const std::function<void()>*>(work))();
+  return 0;
+}
+
+}  // namespace
+
+void RunOnSmallStack(std::size_t stackBytes, const std::function<void()>& work) {
+  const HANDLE thread =
+      CreateThread(nullptr, stackBytes, &RunWork, const_cast<std::function<void()>*>(&work),
+                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+  ASSERT_NE(thread, nullptr) << GetLastError();
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+}
+
+}  // namespace SerializationTest
