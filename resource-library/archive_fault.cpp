@@ -20,7 +20,8 @@ const char* DescribeFault(ArchiveFault fault) noexcept {
     case ArchiveFault::kZip64: return "ZIP64 archives and members are not supported";
     case ArchiveFault::kNotFound: return "the archive has no member of that name";
     case ArchiveFault::kEncrypted: return "encrypted members are not supported";
-    case ArchiveFault::kUnsupportedMethod: return "the member's compression method is not supported";
+    case ArchiveFault::kUnsupportedMethod:
+      return "the member's compression method is not supported";
     case ArchiveFault::kBadMemberOffset:
       return "the member's header or data lie outside the archive or contradict its directory";
     case ArchiveFault::kSizeMismatch: return "the member's data is not of its declared size";

@@ -60,11 +60,19 @@ std::unique_ptr<ResourceStrings> LoadStrings(std::shared_ptr<const OpenedArchive
                                              std::string_view name) {
   const std::unique_ptr<ResourceFile> file = OpenMember(std::move(archive), name);
   if (!file) return nullptr;
-  std::vector<unsigned char> document(static_cast<std::size_t>(file->Size()));
-  std::uint32_t got = 0;
-  // A read that reaches the declared end checks the member's size and CRC-32.
-  if (!file->Read(document.data(), document.size(), got) || got != document.size())
-    return nullptr;
+  // The declared size is the archive's word only: the buffer grows with the bytes that
+  // actually arrive. The read that reaches the declared end checks the size and CRC-32.
+  constexpr std::uint32_t kChunk = 64 * 1024;
+  std::vector<unsigned char> document;
+  for (;;) {
+    const std::size_t filled = document.size();
+    document.resize(filled + kChunk);
+    std::uint32_t got = 0;
+    const bool read = file->Read(document.data() + filled, kChunk, got);
+    document.resize(filled + got);
+    if (!read) return nullptr;
+    if (got < kChunk) break;
+  }
   auto strings = std::make_unique<ResourceStrings>();
   if (!strings->Parse(document.data(), document.size())) return nullptr;
   return strings;

@@ -80,7 +80,8 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
     return systemError != 0 ? ArchiveFault::kReadFailed : ArchiveFault::kDamagedDirectory;
 
   std::vector<ZipEntry> entries;
-  entries.reserve(entryCount);
+  // No more than the directory's bytes can hold, whatever the end record claims.
+  entries.reserve(std::min<std::size_t>(entryCount, directory.size() / kCentralHeaderSize));
   std::size_t at = 0;
   for (std::uint16_t i = 0; i < entryCount; ++i) {
     if (directory.size() - at < kCentralHeaderSize) return ArchiveFault::kDamagedDirectory;

@@ -105,9 +105,10 @@ TEST_F(AppendArchiveTool, ResultIsAZipFileForZipTools) {
   WriteFile(folder / "hollin.msg", ResourceTest::Noise(10000, 2));
   WriteFile(folder / "resource.xml", "product strings");
   ASSERT_EQ(Append({folder / "hollin.msg", folder / "resource.xml"}), 0);
-  EXPECT_EQ(RunCommand(std::string(HOLLIN_UNZIP) + " -tq '" + module.string() + "' >/dev/null"), 0);
-  EXPECT_EQ(RunCommand(std::string(HOLLIN_UNZIP) + " -p '" + module.string() + "' resource.xml > '" +
-                (folder / "out").string() + "'"),
+  const std::string unzip = std::string(HOLLIN_UNZIP) + " ";
+  EXPECT_EQ(RunCommand(unzip + "-tq '" + module.string() + "' >/dev/null"), 0);
+  EXPECT_EQ(RunCommand(unzip + "-p '" + module.string() + "' resource.xml > '" +
+                       (folder / "out").string() + "'"),
             0);
   EXPECT_EQ(ReadFile(folder / "out"), "product strings");
 #endif

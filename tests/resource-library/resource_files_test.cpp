@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "resource-library/zip_fixture.h"
 
@@ -68,6 +70,19 @@ TEST_F(ResourceFiles, CacheOpensEachArchiveOnceAndRetriesOneThatFailed) {
   EXPECT_EQ(opens, 3);
 }
 
+TEST_F(ResourceFiles, CacheSharedBetweenThreadsOpensTheArchiveOnce) {
+  ArchiveCache cache(&OpenFromMemory);
+  std::vector<std::shared_ptr<const ResourceArchive::OpenedArchive>> seen(8);
+  std::vector<std::thread> threads;
+  for (auto& slot : seen)
+    threads.emplace_back(
+        [&cache, &slot] { slot = cache.Get(kModule, ArchivePlacement::kAppended); });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(opens, 1);
+  for (const auto& archive : seen) EXPECT_EQ(archive, seen.front());
+  EXPECT_NE(seen.front(), nullptr);
+}
+
 TEST_F(ResourceFiles, MemberStaysReadableAfterTheCacheIsGone) {
   auto cache = std::make_unique<ArchiveCache>(&OpenFromMemory);
   auto file = ResourceArchive::OpenMember(cache->Get(kModule, ArchivePlacement::kAppended),
@@ -122,6 +137,10 @@ TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {
   FixtureMember damaged("damaged.xml", document, true);
   damaged.crc = 1;
   archive.members.push_back(damaged);
+  // A size claimed far beyond the data must not be taken as the buffer to allocate.
+  FixtureMember overstated("overstated.xml", document, true);
+  overstated.size = 0xFFFFFFF0;
+  archive.members.push_back(overstated);
   Files()[kModule] = archive.Build();
 
   const auto strings = ResourceArchive::LoadStrings(Open(), "resource.xml");
@@ -129,6 +148,7 @@ TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {
   ASSERT_NE(strings->Find("key"), nullptr);
   EXPECT_EQ(*strings->Find("key"), HOLLIN_WIDE("value"));
   EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "damaged.xml"), nullptr);
+  EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "overstated.xml"), nullptr);
   EXPECT_EQ(ResourceArchive::LoadStrings(Open(), "missing.xml"), nullptr);
 }
 
