@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "hollin/trace.h"
 #include "plugin/trace_render.h"
 
@@ -23,23 +24,7 @@ using Hollin::TraceParameter;
 
 constexpr std::uint16_t kNullOffset = 0xFFFF;
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return position_ >= size_; }
-  std::uint8_t Byte() { return Empty() ? 0 : data_[position_++]; }
-  std::uint16_t Offset() { return static_cast<std::uint16_t>(Byte() | (Byte() << 8)); }
-  std::uint64_t Bits() {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i) bits |= static_cast<std::uint64_t>(Byte()) << (8 * i);
-    return bits;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
+std::uint16_t Offset(FuzzSupport::Input& input) { return static_cast<std::uint16_t>(input.Bits(2)); }
 
 // The input again, followed by zero units, so that a text starting anywhere in it ends inside
 // the copy, for narrow and (at even offsets) for wide reading.
@@ -129,18 +114,18 @@ WideString ExpectedValue(const TraceParameter& parameter) {
 
 // One record from the input: a name offset, a kind byte (the bytes from 0xF0 on stand for kinds
 // far outside the table), and the value: a text offset for the text kinds, raw bits otherwise.
-TraceParameter ReadParameter(Input& input, const Texts& texts) {
+TraceParameter ReadParameter(FuzzSupport::Input& input, const Texts& texts) {
   TraceParameter parameter;
   std::memset(&parameter, 0xA5, sizeof parameter);  // what the renderer must not read
-  parameter.name = texts.Narrow(input.Offset());
+  parameter.name = texts.Narrow(Offset(input));
   const std::uint8_t kind = input.Byte();
   parameter.kind = kind >= 0xF0 ? 0xFFFFFF00u | kind : kind % 12u;
   if (parameter.kind == Hollin::kTraceWideText) {
-    parameter.value.wide = texts.Wide(input.Offset());
+    parameter.value.wide = texts.Wide(Offset(input));
   } else if (parameter.kind == Hollin::kTraceNarrowText) {
-    parameter.value.narrow = texts.Narrow(input.Offset());
+    parameter.value.narrow = texts.Narrow(Offset(input));
   } else {
-    const std::uint64_t bits = input.Bits();
+    const std::uint64_t bits = input.Bits(8);
     std::memcpy(&parameter.value, &bits, sizeof bits);
   }
   return parameter;
@@ -156,12 +141,12 @@ TraceParameter ReadParameter(Input& input, const Texts& texts) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const Texts texts(data, size);
-  Input input(data, size);
+  FuzzSupport::Input input(data, size);
   // The first byte is the count asked for, as a signed byte; the second says whether the array
   // pointer is null.
   const std::int32_t asked = static_cast<std::int8_t>(input.Byte());
   const bool nullArray = (input.Byte() & 1) != 0;
-  const WideChar* text = texts.Wide(input.Offset() & 0x7FFF);
+  const WideChar* text = texts.Wide(Offset(input) & 0x7FFF);
 
   std::vector<TraceParameter> parameters;
   while (!input.Empty() && static_cast<std::int32_t>(parameters.size()) < asked)
