@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fuzz_input.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
 #include "serialization/streams/buf_ofile.h"
@@ -18,44 +19,13 @@
 
 namespace {
 
-using Common::WideChar;
-using Common::WideString;
 using Serialization::PacketNode;
 
 const char* const kNames[] = {"a", "B", "item", "x-y", "_n", "n.1", "version", "!--"};
 const char* const kAttributeNames[] = {"version", "a", "b", "id", "z9", "x-y"};
-// Units that the writers treat specially, and a spread of the rest; an input byte with the top
-// bit set takes a raw unit from the next two bytes instead, legal in XML or not.
-const WideChar kUnits[] = {' ', '\t', '\n', '\r', '<', '&', '"', '>', ']', '\'', '-', 'a', 'Z',
-                           '0', 0x00E9, 0x07FF, 0x0800, 0x20AC, 0xFFFD, 0xD83D, 0xDE00, 0x0001};
 constexpr int kMaxDepth = 64;
 
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  bool Empty() const { return position_ >= size_; }
-  std::uint8_t Byte() { return Empty() ? 0 : data_[position_++]; }
-
-  WideString Text() {
-    WideString text;
-    for (std::size_t length = Byte() % 24; length > 0 && !Empty(); --length) {
-      const std::uint8_t b = Byte();
-      if (b & 0x80) {
-        text += static_cast<WideChar>((Byte() << 8) | Byte());
-      } else {
-        text += kUnits[b % (sizeof kUnits / sizeof kUnits[0])];
-      }
-    }
-    return text;
-  }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t position_ = 0;
-};
-
-std::unique_ptr<PacketNode> BuildTree(Input& input) {
+std::unique_ptr<PacketNode> BuildTree(FuzzSupport::Input& input) {
   auto root = std::make_unique<PacketNode>("XML_SERIALIZER");
   PacketNode* current = root.get();
   int depth = 0;
@@ -75,12 +45,12 @@ std::unique_ptr<PacketNode> BuildTree(Input& input) {
         }
         break;
       case 2:
-        current->texts.back() = input.Text();
+        current->texts.back() = input.PacketText();
         break;
       case 3: {
         const char* name =
             kAttributeNames[input.Byte() % (sizeof kAttributeNames / sizeof kAttributeNames[0])];
-        current->attributes[name] = input.Text();
+        current->attributes[name] = input.PacketText();
         break;
       }
     }
@@ -96,7 +66,7 @@ std::unique_ptr<PacketNode> BuildTree(Input& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input input(data, size);
+  FuzzSupport::Input input(data, size);
   const std::uint32_t flags = input.Byte() & 7;
   const std::unique_ptr<PacketNode> tree = BuildTree(input);
 

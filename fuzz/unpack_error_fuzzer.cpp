@@ -1,6 +1,7 @@
 // Packed errors arrive from the resource library in a 4096-byte buffer. Whatever the bytes,
 // unpacking must stay inside them, every record it returns must answer all its getters, and a
-// chain that was packed and unpacked must pack to the same bytes again.
+// chain that was packed and unpacked must give the same answers and pack to the same bytes
+// again.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,25 +19,50 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// Touches everything a record exposes, through its own table.
-void WalkGetters(const Error& error) {
-  Common::WideString message = error.Message();
+void AppendWide(std::string& out, const Common::WideChar* text) {
+  for (; *text; ++text) {
+    out += static_cast<char>(*text >> 8);
+    out += static_cast<char>(*text & 0xFF);
+  }
+}
+
+// Everything a record answers, asked through its own table, in one string: two records that
+// answer alike give equal strings.
+std::string Answers(const Error& error) {
+  std::string answers = std::to_string(error.code()) + '\n';
+  const Common::WideString message = error.Message();
   Check(message.find(Common::WideChar(0)) == Common::WideString::npos);
+  AppendWide(answers, message.c_str());
   const char* names = error.GetNames();
   Check(names != nullptr);
   std::string list = names;
+  answers += '\n' + list + '\n';
   list += ",$module,,unknown";
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
     const std::string name = list.substr(start, comma - start);
-    (void)error.GetNumber(name.c_str());
-    if (const char* narrow = error.GetNarrow(name.c_str())) (void)std::strlen(narrow);
-    if (const Common::WideChar* wide = error.GetWide(name.c_str()))
-      (void)std::char_traits<Common::WideChar>::length(wide);
+    answers += name + '=' + std::to_string(error.GetNumber(name.c_str()));
+    if (const char* narrow = error.GetNarrow(name.c_str())) answers += ":n:" + std::string(narrow);
+    if (const Common::WideChar* wide = error.GetWide(name.c_str())) {
+      answers += ":w:";
+      AppendWide(answers, wide);
+    }
+    answers += '\n';
     if (comma == std::string::npos) break;
     start = comma + 1;
   }
+  return answers;
+}
+
+// The answers of the whole chain, record by record.
+std::string ChainAnswers(const Error& error) {
+  std::string answers;
+  for (Error e = error; !e.IsEmpty(); e = Common::Reason(e)) {
+    Check(e.code() != 0);
+    answers += Answers(e) + "--\n";
+  }
+  return answers;
 }
 
 std::string Pack(const Error& error) {
@@ -53,25 +79,16 @@ Error Unpack(const std::string& packed) {
                              static_cast<std::uint32_t>(packed.size()));
 }
 
-std::size_t ChainLength(const Error& error) {
-  std::size_t length = 0;
-  for (Error e = error; !e.IsEmpty(); e = Common::Reason(e)) {
-    Check(e.code() != 0);
-    ++length;
-  }
-  return length;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 4096) return 0;
   const Error error = Common::UnpackError(data, static_cast<std::uint32_t>(size));
-  for (Error e = error; !e.IsEmpty(); e = Common::Reason(e)) WalkGetters(e);
+  const std::string answers = ChainAnswers(error);
 
   const std::string packed = Pack(error);
   const Error unpacked = Unpack(packed);
-  Check(ChainLength(unpacked) == ChainLength(error));
+  Check(ChainAnswers(unpacked) == answers);
   Check(Pack(unpacked) == packed);
   return 0;
 }

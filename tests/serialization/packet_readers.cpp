@@ -13,33 +13,6 @@ namespace {
 using Common::WideChar;
 using Common::WideString;
 
-// Standard UTF-8 (one to four bytes) into UTF-16; three-byte surrogate halves pass through as
-// the units they encode, which is what our writers produce for characters beyond the BMP.
-bool DecodeUtf8(const std::string& bytes, WideString& out) {
-  out.clear();
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    std::size_t extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    if (i + extra >= bytes.size()) return false;
-    static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
-    std::uint32_t c = lead & kLeadBits[extra];
-    for (std::size_t k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(bytes[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    i += extra + 1;
-    if (c >= 0x10000) {
-      c -= 0x10000;
-      out += static_cast<WideChar>(0xD800 + (c >> 10));
-      out += static_cast<WideChar>(0xDC00 + (c & 0x3FF));
-    } else {
-      out += static_cast<WideChar>(c);
-    }
-  }
-  return true;
-}
-
 WideString Utf8ToWideOrMark(const char* text, std::size_t length) {
   WideString wide;
   if (!DecodeUtf8(std::string(text, length), wide)) wide.assign(1, static_cast<WideChar>(0xFFFF));
@@ -222,6 +195,32 @@ WideString ExpectedComment(const WideString& text) {
 WideString TruncatedAtNul(const WideString& text) { return text.substr(0, text.find(WideChar(0))); }
 
 }  // namespace
+
+bool DecodeUtf8(const std::string& bytes, WideString& out) {
+  out.clear();
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<unsigned char>(bytes[i]);
+    std::size_t extra = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
+    if (i + extra >= bytes.size()) return false;
+    static constexpr unsigned char kLeadBits[] = {0x7F, 0x1F, 0x0F, 0x07};
+    std::uint32_t c = lead & kLeadBits[extra];
+    for (std::size_t k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(bytes[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    i += extra + 1;
+    if (c >= 0x10000) {
+      c -= 0x10000;
+      out += static_cast<WideChar>(0xD800 + (c >> 10));
+      out += static_cast<WideChar>(0xDC00 + (c & 0x3FF));
+    } else {
+      out += static_cast<WideChar>(c);
+    }
+  }
+  return true;
+}
+
 
 std::unique_ptr<PacketNode> ReadXmlText(const std::string& document, std::string& failure) {
   ExpatState state;

@@ -11,6 +11,11 @@ namespace SerializationTest {
 
 using Serialization::PacketNode;
 
+// Standard UTF-8 (one to four bytes) into UTF-16; three-byte surrogate halves pass through as
+// the units they encode, which is what our writers produce for characters beyond the BMP. False
+// on a malformed sequence.
+bool DecodeUtf8(const std::string& bytes, Common::WideString& out);
+
 // Parses an XML text document with expat. Comments come back as elements named "!--" whose
 // one text is the comment's content. On failure returns null and describes it in `failure`.
 std::unique_ptr<PacketNode> ReadXmlText(const std::string& document, std::string& failure);
