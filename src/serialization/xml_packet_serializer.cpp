@@ -143,6 +143,8 @@ Serializer& XMLPacketSerializer::WriteError(const MetaInfo& meta, const Common::
   return WriteValue(meta, [&value](Common::WideString& text) {
     std::uint32_t length = 0;
     const std::unique_ptr<unsigned char[]> packed(Common::PackError(value, length));
+    // Packing yields null only for lack of memory; an empty text would pass for no error at all.
+    if (!packed) throw std::bad_alloc();
     Common::buf_ifile<char> source(reinterpret_cast<const char*>(packed.get()), length, false);
     EncodeBase64(source, text);
   });

@@ -1,0 +1,18 @@
+// Sixteen threads tracing through hollin.dll while the handler comes and goes.
+
+#include <gtest/gtest.h>
+
+#include "plugin_host.h"
+#include "tracing_load.h"
+
+namespace {
+
+TEST(DllLoad, SixteenThreadsWhileTheHandlerComesAndGoes) {
+  PluginTest::LoadedPlugin plugin;
+  ASSERT_NE(plugin.module(), nullptr);
+  const PluginTest::LoadCounts counts =
+      PluginTest::RunTracingLoad({plugin.message, plugin.setEventHandler}, 16, std::chrono::seconds(5));
+  PluginTest::ExpectEveryEventOnce(counts);
+}
+
+}  // namespace

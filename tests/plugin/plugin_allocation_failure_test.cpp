@@ -1,0 +1,450 @@
+// Lack of memory at every allocation in turn: this program replaces the global allocation
+// functions so that the n-th allocation of the test's thread fails, for every n, through the
+// library's paths from a trace call to its delivery, a flush, errors, packed errors, packets and
+// long texts. Whatever fails, the process goes on, the allocations made meanwhile are all given
+// back, the queue keeps exactly the events it held, the lock is free again, and the
+// out-of-memory record or the serializer's error appears where it is promised.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "errors/error.h"
+#include "errors/long_error_text.h"
+#include "errors/packed_error.h"
+#include "hollin/trace.h"
+#include "plugin/packed_identity.h"
+#include "plugin/process_delivery.h"
+#include "plugin/trace_callbacks.h"
+#include "serialization/xml_packet_serializer.h"
+
+namespace {
+
+// Counting is per thread, so that nothing the test harness or another thread allocates shifts n.
+thread_local bool armed = false;
+thread_local long allocationsLeft = 0;  // the allocation at which this reaches -1 fails
+thread_local bool failed = false;
+std::atomic<long> live{0};  // allocations not yet given back, all threads
+
+bool ShouldFail() {
+  if (!armed) return false;
+  if (--allocationsLeft != -1) return false;
+  failed = true;
+  return true;
+}
+
+void* Allocate(std::size_t size) {
+  if (ShouldFail()) return nullptr;
+  void* memory = std::malloc(size == 0 ? 1 : size);
+  if (memory) ++live;
+  return memory;
+}
+
+void* AllocateOrThrow(std::size_t size) {
+  if (void* memory = Allocate(size)) return memory;
+  throw std::bad_alloc();
+}
+
+void Free(void* memory) {
+  if (!memory) return;
+  --live;
+  std::free(memory);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return AllocateOrThrow(size); }
+void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* memory) noexcept { Free(memory); }
+void operator delete[](void* memory) noexcept { Free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { Free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { Free(memory); }
+void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
+
+namespace {
+
+using Common::Error;
+using JobManagement::JobMessageEvent;
+
+constexpr std::uint32_t kOutOfMemory = 0xFFF2;
+constexpr std::uint32_t kSerializerNoMemory = 0x009C0007;
+
+// How one attempt ended.
+enum class Outcome { kCompleted, kBadAlloc, kError };
+struct Attempt {
+  Outcome outcome;
+  std::uint32_t errorCode;  // of the Common::Error caught
+  bool failureHappened;     // false: the operation needed fewer allocations than n
+};
+
+Attempt RunFailingAt(long n, const std::function<void()>& operation) {
+  allocationsLeft = n;
+  failed = false;
+  armed = true;
+  Attempt attempt{Outcome::kCompleted, 0, false};
+  try {
+    operation();
+  } catch (const std::bad_alloc&) {
+    attempt.outcome = Outcome::kBadAlloc;
+  } catch (const Error& error) {
+    attempt.outcome = Outcome::kError;
+    attempt.errorCode = error.code();
+  }
+  armed = false;
+  attempt.failureHappened = failed;
+  return attempt;
+}
+
+// Runs `operation` with its n-th allocation failing, for n = 0, 1, ... until it completes without
+// any failure; `check` sees every attempt. Returns the number of allocations the operation makes.
+long ForEveryFailure(const std::function<void()>& prepare, const std::function<void()>& operation,
+                     const std::function<void(const Attempt&)>& check,
+                     const std::function<void()>& cleanUp) {
+  for (long n = 0;; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
+    const long before = live.load();
+    prepare();
+    const Attempt attempt = RunFailingAt(n, operation);
+    check(attempt);
+    cleanUp();
+    EXPECT_EQ(live.load(), before) << "allocations not given back";
+    if (!attempt.failureHappened) {
+      EXPECT_EQ(attempt.outcome, Outcome::kCompleted);
+      return n;
+    }
+    if (::testing::Test::HasFatalFailure() || n > 10000) return n;
+  }
+}
+
+// What the handlers see: codes only, in fixed storage, so that a handler needs no memory.
+constexpr int kMaxSeen = 64;
+std::uint32_t seenCodes[kMaxSeen];
+int seenCount = 0;
+void Counting(EventManagement::Event* event) {
+  if (seenCount < kMaxSeen) seenCodes[seenCount] = static_cast<JobMessageEvent*>(event)->data.ErrorCode;
+  ++seenCount;
+}
+std::vector<std::uint32_t> Seen() { return std::vector<std::uint32_t>(seenCodes, seenCodes + seenCount); }
+
+// A host that keeps a copy of every event, as hosts do: its copies need memory.
+std::vector<JobMessageEvent> copies;
+void Copying(EventManagement::Event* event) { copies.push_back(*static_cast<JobMessageEvent*>(event)); }
+
+// True when another thread can take the plug-in lock: it delivers one event to the handler.
+bool LockIsFree() {
+  const int before = seenCount;
+  std::thread([] { Plugin::MessageTrace(2, 0, 999, HOLLIN_WIDE("probe")); }).join();
+  return seenCount == before + 1 && seenCodes[before] == 999;
+}
+
+const Hollin::TraceParameter kParameters[] = {
+    {"number", Hollin::kTraceUInt32, 0, {}, 0},
+    {"text", Hollin::kTraceWideText, 0, {}, 0},
+    {"real", Hollin::kTraceDouble, 0, {}, 0},
+};
+
+std::vector<Hollin::TraceParameter> Parameters() {
+  std::vector<Hollin::TraceParameter> parameters(std::begin(kParameters), std::end(kParameters));
+  parameters[0].value.uint32 = 42;
+  parameters[1].value.wide = HOLLIN_WIDE("a parameter text long enough to need memory of its own");
+  parameters[2].value.real = 1.5;
+  return parameters;
+}
+
+Error ChainOfThree() {
+  Error first(1, 0x00010002, HOLLIN_WIDE("the first error's message, long enough for the heap"));
+  Error second = Common::MakePathError(2, 0x00140FA1, HOLLIN_WIDE("C:\\a\\path\\of\\some\\length.dll"));
+  Common::SetReason(second, Common::MakeWindowsError(5));
+  Common::SetReason(first, second);
+  return first;
+}
+
+// How lack of memory may leave a trace or a packet: as the allocation failure itself, or as the
+// serializer's error for a packet node it could not make.
+void ExpectMemoryFailure(const Attempt& attempt) {
+  if (attempt.outcome == Outcome::kError) {
+    EXPECT_EQ(attempt.errorCode, kSerializerNoMemory);
+  } else {
+    EXPECT_EQ(attempt.outcome, Outcome::kBadAlloc);
+  }
+}
+
+// The three trace callbacks, each with the code it is given.
+struct TraceCase {
+  const char* name;
+  std::function<void(std::uint32_t code)> trace;
+};
+
+std::vector<TraceCase> TraceCases(const std::vector<Hollin::TraceParameter>& parameters,
+                                  const Error& error) {
+  return {
+      {"message", [](std::uint32_t code) {
+         Plugin::MessageTrace(3, 7, code, HOLLIN_WIDE("a message long enough to need the heap"));
+       }},
+      {"formatted", [&parameters](std::uint32_t code) {
+         Plugin::FormattedTrace(4, 7, code, HOLLIN_WIDE("number {number}, text {text}, real {real}"),
+                                parameters.data(), static_cast<std::int32_t>(parameters.size()));
+       }},
+      // Errors made before the failing allocation, one per code used: only the trace may fail.
+      {"error", [error](std::uint32_t code) {
+         static const std::vector<Error> traced = [&error] {
+           std::vector<Error> made;
+           for (std::uint32_t c : {5u, 0x55u}) {
+             made.emplace_back(3, c, HOLLIN_WIDE("traced"));
+             Common::SetReason(made.back(), error);
+           }
+           return made;
+         }();
+         Plugin::ErrorTrace(5, &traced[code == 5 ? 0 : 1]);
+       }},
+  };
+}
+
+// Whatever a trace makes once, on first use, is made now and not counted as kept.
+void WarmUp(const TraceCase& c) {
+  Plugin::StartProcessDelivery();
+  c.trace(5);
+  c.trace(0x55);
+  Plugin::StopProcessDelivery();
+}
+
+class PluginWithoutMemory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Common::MakeSeparatorLine();
+    seenCount = 0;
+    copies.clear();
+  }
+  void TearDown() override { Common::ReleaseSeparatorLine(); }
+};
+
+// With a handler installed: the event reaches it once, or the allocation failure reaches the
+// caller and the handler has seen nothing; the lock is free either way.
+TEST_F(PluginWithoutMemory, TraceToTheHandler) {
+  const std::vector<Hollin::TraceParameter> parameters = Parameters();
+  const Error error = ChainOfThree();
+  for (const TraceCase& c : TraceCases(parameters, error)) {
+    SCOPED_TRACE(c.name);
+    WarmUp(c);
+    long allocations = ForEveryFailure(
+        [] {
+          Plugin::StartProcessDelivery();
+          Plugin::ProcessDelivery().SetEventHandler(&Counting);
+          seenCount = 0;
+        },
+        [&c] { c.trace(0x55); },
+        [](const Attempt& attempt) {
+          if (attempt.outcome == Outcome::kCompleted) {
+            EXPECT_EQ(Seen(), std::vector<std::uint32_t>{0x55});
+          } else {
+            ExpectMemoryFailure(attempt);
+            EXPECT_EQ(seenCount, 0);
+          }
+          EXPECT_TRUE(LockIsFree());
+        },
+        [] { Plugin::StopProcessDelivery(); });
+    EXPECT_GT(allocations, 3);
+  }
+}
+
+// Without a handler the event is queued; the queue is full, so the append must grow it. A
+// failure leaves exactly the four events it held, which the next handler then receives.
+TEST_F(PluginWithoutMemory, TraceIntoTheQueue) {
+  const std::vector<Hollin::TraceParameter> parameters = Parameters();
+  const Error error = ChainOfThree();
+  for (const TraceCase& c : TraceCases(parameters, error)) {
+    SCOPED_TRACE(c.name);
+    WarmUp(c);
+    ForEveryFailure(
+        [] {
+          Plugin::StartProcessDelivery();
+          // Capacities 1, 2, 3, 4: the fifth append grows the storage.
+          for (std::uint32_t code = 1; code <= 4; ++code) Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
+          seenCount = 0;
+        },
+        [&c] { c.trace(5); },
+        [](const Attempt& attempt) {
+          if (attempt.outcome != Outcome::kCompleted) ExpectMemoryFailure(attempt);
+          Plugin::ProcessDelivery().SetEventHandler(&Counting);
+          if (attempt.outcome == Outcome::kCompleted) {
+            EXPECT_EQ(Seen(), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+          } else {
+            EXPECT_EQ(Seen(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
+          }
+          EXPECT_TRUE(LockIsFree());
+        },
+        [] { Plugin::StopProcessDelivery(); });
+  }
+}
+
+// A host handler that copies each event runs out of memory during the flush: the exception
+// reaches the caller of SetEventHandler, the handler stays installed, and the whole queue waits
+// for the next flush.
+TEST_F(PluginWithoutMemory, FlushToAHandlerThatCopies) {
+  ForEveryFailure(
+      [] {
+        Plugin::StartProcessDelivery();
+        for (std::uint32_t code = 1; code <= 3; ++code) Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
+        copies.clear();
+        copies.reserve(1);  // the growth of the host's own vector is among the failures too
+      },
+      [] { Plugin::ProcessDelivery().SetEventHandler(&Copying); },
+      [](const Attempt& attempt) {
+        EXPECT_NE(attempt.outcome, Outcome::kError);
+        seenCount = 0;
+        Plugin::ProcessDelivery().SetEventHandler(&Counting);
+        if (attempt.outcome == Outcome::kCompleted) {
+          EXPECT_EQ(copies.size(), 3u);
+          EXPECT_EQ(seenCount, 0) << "a completed flush empties the queue";
+        } else {
+          EXPECT_EQ(Seen(), (std::vector<std::uint32_t>{1, 2, 3}));
+        }
+        EXPECT_TRUE(LockIsFree());
+        copies.clear();
+        copies.shrink_to_fit();
+      },
+      [] { Plugin::StopProcessDelivery(); });
+}
+
+// Creating an error never raises: without memory it yields the shared out-of-memory record.
+TEST_F(PluginWithoutMemory, CreatingErrors) {
+  const Hollin::WideString token(HOLLIN_WIDE("a token held in a string object"));
+  const std::vector<std::pair<const char*, std::function<Error()>>> creations = {
+      {"narrow message", [] { return Error(1, 0x10, "a narrow message"); }},
+      {"wide message", [] { return Error(1, 0x10, HOLLIN_WIDE("a wide message")); }},
+      {"path, function", [] { return Common::MakePathError(1, 0x10, HOLLIN_WIDE("p"), "f"); }},
+      {"token, subtoken", [&token] { return Common::MakeTokenError(1, 0x10, HOLLIN_WIDE("m"), token, "s"); }},
+      {"windows", [] { return Common::MakeWindowsError(5); }},
+  };
+  for (const auto& creation : creations) {
+    SCOPED_TRACE(creation.first);
+    std::uint32_t code = 0;
+    ForEveryFailure([] {}, [&] { code = creation.second().code(); },
+                    [&](const Attempt& attempt) {
+                      EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "creation raised";
+                      EXPECT_EQ(code, attempt.failureHappened ? kOutOfMemory : creation.second().code());
+                    },
+                    [] {});
+  }
+}
+
+// Packing gives all the bytes or none; unpacking keeps the entries decoded before the failure.
+TEST_F(PluginWithoutMemory, PackingAndUnpacking) {
+  const Error error = ChainOfThree();
+  std::uint32_t fullLength = 0;
+  unsigned char* const full = Common::PackError(error, fullLength);
+  ASSERT_NE(full, nullptr);
+  const std::vector<unsigned char> expected(full, full + fullLength);
+  delete[] full;
+
+  std::vector<unsigned char> packed;
+  bool packedNull = false;
+  ForEveryFailure([&] { packed.reserve(expected.size()); }, [&] {
+        std::uint32_t length = 99;
+        unsigned char* bytes = Common::PackError(error, length);
+        packedNull = bytes == nullptr && length == 0;
+        if (bytes) packed.assign(bytes, bytes + length);  // into the room reserved before
+        delete[] bytes;
+      },
+      [&](const Attempt& attempt) {
+        EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "packing raised";
+        if (attempt.failureHappened) {
+          EXPECT_TRUE(packedNull) << "packing without memory gives null and length 0";
+        } else {
+          EXPECT_EQ(packed, expected);
+        }
+      },
+      [&] { packed = std::vector<unsigned char>(); });
+
+  const std::vector<std::uint32_t> codes = {0x00010002, 0x00140FA1, 0xFFF0};
+  std::vector<std::uint32_t> decoded;
+  decoded.reserve(codes.size());
+  ForEveryFailure([&] { decoded.clear(); }, [&] {
+        const Error unpacked = Common::UnpackError(expected.data(), static_cast<std::uint32_t>(expected.size()));
+        for (Error e = unpacked; !e.IsEmpty() && decoded.size() < codes.size(); e = Common::Reason(e))
+          decoded.push_back(e.code());
+      },
+      [&](const Attempt& attempt) {
+        EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "unpacking raised";
+        ASSERT_LE(decoded.size(), codes.size());
+        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), codes.begin()))
+            << "the entries before the failure, as they were packed";
+        if (!attempt.failureHappened) {
+          EXPECT_EQ(decoded, codes);
+        }
+      },
+      [] {});
+}
+
+// A packet is written whole, or the failure leaves as the serializer's no-memory error (a node
+// that cannot be made) or as the allocation failure itself.
+TEST_F(PluginWithoutMemory, WritingAPacket) {
+  using Serialization::MetaInfo;
+  const Error error = ChainOfThree();
+  const auto write = [&error](std::uint32_t format) {
+    Serialization::XMLPacketSerializer serializer(format);
+    serializer.BeginObject(MetaInfo("Outer"));
+    serializer.WriteUInt32(MetaInfo("Number"), 7u);
+    serializer.WriteWString(MetaInfo("Text"), HOLLIN_WIDE("a text of some length <&>"));
+    serializer.BeginObject(MetaInfo("Inner"));
+    serializer.WriteDouble(MetaInfo("Real"), 1.5);
+    serializer.WriteError(MetaInfo("Error"), error);
+    serializer.EndObject(MetaInfo("Inner"));
+    serializer.EndObject(MetaInfo("Outer"));
+    return serializer.GetPacket();
+  };
+  for (std::uint32_t format : {0u, static_cast<std::uint32_t>(Serialization::kBinaryXml)}) {
+    SCOPED_TRACE(format);
+    const std::vector<unsigned char> expected = write(format);
+    std::vector<unsigned char> written;
+    ForEveryFailure([&] { written.clear(); }, [&] { written = write(format); },
+                    [&](const Attempt& attempt) {
+                      if (attempt.outcome != Outcome::kCompleted) {
+                        ExpectMemoryFailure(attempt);
+                      } else {
+                        EXPECT_EQ(std::string(written.begin(), written.end()), std::string(expected.begin(), expected.end())) << "a packet written despite a failure";
+                      }
+                    },
+                    [&] { written = std::vector<unsigned char>(); });
+  }
+  std::vector<unsigned char> packed;
+  JobManagement::PackJobMessageData({5, 18}, packed);
+  const std::vector<unsigned char> expectedIdentity = packed;
+  std::vector<unsigned char> identity;
+  ForEveryFailure([&] { identity.clear(); }, [&] { JobManagement::PackJobMessageData({5, 18}, identity); },
+      [&](const Attempt& attempt) {
+        if (attempt.outcome != Outcome::kCompleted) {
+          ExpectMemoryFailure(attempt);
+        } else {
+          EXPECT_EQ(identity, expectedIdentity) << "an identity packed despite a failure";
+        }
+      },
+      [&] { identity = std::vector<unsigned char>(); });
+}
+
+// The long text is built whole or not at all.
+TEST_F(PluginWithoutMemory, BuildingALongText) {
+  const Error error = ChainOfThree();
+  const Common::WideString expected = Common::BuildLongErrorText(error);
+  Common::WideString built;
+  ForEveryFailure([&] { built.clear(); }, [&] { built = Common::BuildLongErrorText(error); },
+                  [&](const Attempt& attempt) {
+                    EXPECT_NE(attempt.outcome, Outcome::kError);
+                    if (attempt.outcome == Outcome::kCompleted) {
+                      EXPECT_TRUE(built == expected) << "a long text built despite a failure";
+                    }
+                  },
+                  [&] { Common::WideString().swap(built); });
+}
+
+}  // namespace
