@@ -1,7 +1,13 @@
 #pragma once
-// What the host calls and what it hands in: the trace parameter record, the three trace
-// callbacks, the event handler, the registrar and unregistrar, and the trace exports of
-// hollin.dll (the long error text has its own header, hollin/error_text.h).
+// What the host calls and what it hands in: the trace levels, the trace parameter record, the
+// three trace callbacks, the event handler, the registrar and unregistrar, and the trace exports
+// of hollin.dll (the long error text has its own header, hollin/error_text.h).
+//
+// Lifecycle, per process: loading hollin.dll gives one empty handler slot and one empty queue of
+// pending events. A trace made while the slot is empty is copied into the queue, which has no
+// limit but memory; the first non-null handler receives them all. FreeLibrary destroys the
+// events still pending without delivering them; at process exit nothing is cleaned up. Loading
+// the library again starts from an empty slot and queue.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +21,19 @@ class Error;
 }
 
 namespace Hollin {
+
+// The level of a trace call, stored in the event's `level`. The library acts on two things
+// only: level 1 is dropped, and every level outside 2..5 arrives as 0. Levels 2..5 reach the
+// event unchanged; the library attaches nothing else to them, and their names give the ranks a
+// host reads them by, from the least severe to the most.
+enum TraceLevel : std::uint32_t {
+  kTraceLevelNone = 0,         // what 0, and any level above 5, arrive as
+  kTraceLevelIgnored = 1,      // no event: nothing is built, rendered or delivered
+  kTraceLevelDetail = 2,       // the lowest level that makes an event
+  kTraceLevelInformation = 3,
+  kTraceLevelError = 4,
+  kTraceLevelCritical = 5,     // the highest level that arrives unchanged
+};
 
 // Value kinds of a trace parameter. Any other kind renders as an empty value.
 enum TraceKind : std::uint32_t {
