@@ -17,3 +17,6 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/hollinConfigVersion
 install(FILES ${CMAKE_BINARY_DIR}/package/hollinConfig.cmake
               ${CMAKE_BINARY_DIR}/package/hollinConfigVersion.cmake
         DESTINATION ${HOLLIN_PACKAGE_DESTINATION})
+
+# The example host, a project of its own that builds against the installed package.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host DESTINATION share/hollin/examples)

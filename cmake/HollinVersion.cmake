@@ -16,6 +16,10 @@ function(hollin_product_string name variable)
   set(${variable} "${value}" PARENT_SCOPE)
 endfunction()
 
+# The strings are read while configuring, so a change to them configures the build again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${CMAKE_CURRENT_LIST_DIR}/../catalog/product-strings.txt)
+
 hollin_product_string(product_version HOLLIN_PRODUCT_VERSION)
 if(NOT HOLLIN_PRODUCT_VERSION MATCHES "^[0-9]+\\.[0-9]+\\.[0-9]+$")
   message(FATAL_ERROR "product_version \"${HOLLIN_PRODUCT_VERSION}\" is not major.minor.patch")

@@ -1,8 +1,10 @@
 // A minimal host: register for the trace callbacks, install a handler, trace a message, a
-// formatted message and an error of the host's own, and print what arrives.
+// formatted message and an error of the host's own, print what arrives, then print the error's
+// long text.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "hollin/host.h"
@@ -35,6 +37,14 @@ void PrintEvent(EventManagement::Event* event) {
               job.data.ErrorCode, firstLine.c_str());
 }
 
+// Writes wide text as UTF-8, whatever the console's code page.
+void PrintUtf8(const wchar_t* text) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  std::string bytes(size, '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, &bytes[0], size, nullptr, nullptr);
+  std::fputs(bytes.c_str(), stdout);
+}
+
 // An error record of the host's own: the header, then whatever the host keeps, read by the
 // plug-in only through the operation table.
 struct DiskFull {
@@ -49,12 +59,15 @@ Common::ErrorRecord* Clone(const Common::ErrorRecord* record) {
 void Message(const Common::ErrorRecord* record, std::wstring& out) {
   out = reinterpret_cast<const DiskFull*>(record)->message;
 }
+// One parameter, "disk", with a wide value.
 std::uint64_t NoNumber(const Common::ErrorRecord*, const char*) { return 0; }
 const char* NoNarrow(const Common::ErrorRecord*, const char*) { return nullptr; }
-const wchar_t* NoWide(const Common::ErrorRecord*, const char*) { return nullptr; }
-const char* NoNames(const Common::ErrorRecord*) { return ""; }
+const wchar_t* Disk(const Common::ErrorRecord*, const char* name) {
+  return std::strcmp(name, "disk") == 0 ? L"E:" : nullptr;
+}
+const char* Names(const Common::ErrorRecord*) { return "disk"; }
 const Common::ErrorKind kDiskFullKind = {&Destroy, &Clone, &Message, &NoNumber,
-                                         &NoNarrow, &NoWide, &NoNames};
+                                         &NoNarrow, &Disk, &Names};
 
 }  // namespace
 
@@ -62,7 +75,7 @@ int wmain() {
   RegisterTraces(&KeepCallbacks);
   SetEventHandler(&PrintEvent);
 
-  messageTrace(3, 1, 100, L"backup started");
+  messageTrace(Hollin::kTraceLevelInformation, 1, 100, L"backup started");
 
   Hollin::TraceParameter parameters[2] = {};
   parameters[0].name = "file";
@@ -71,14 +84,21 @@ int wmain() {
   parameters[1].name = "bytes";
   parameters[1].kind = Hollin::kTraceUInt64;
   parameters[1].value.uint64 = 1048576;
-  formattedTrace(2, 1, 101, L"copied", parameters, 2);
+  formattedTrace(Hollin::kTraceLevelDetail, 1, 101, L"copied", parameters, 2);
 
   // The handle takes a reference of its own; the record starts with none.
   const Common::Error error(&(new DiskFull{{{0}, 0x00050012, nullptr, &kDiskFullKind, 0},
                                            L"the backup disk is full"})->header);
-  errorTrace(4, &error);
+  errorTrace(Hollin::kTraceLevelError, &error);
 
   SetEventHandler(nullptr);
   std::printf("%d events\n", events);
+
+  // The same long text that the error trace's message carried; the text belongs to the
+  // library's heap and goes back to it.
+  wchar_t* const longText = GetLongErrorText(&error);
+  PrintUtf8(longText);
+  std::printf("\n");
+  FreeExtendedErrorText(longText);
   return events == 3 ? 0 : 1;
 }

@@ -1,8 +1,12 @@
 #pragma once
 // The host's view of Common::Error, the error handle that the library throws and that the error
-// trace callback reads: one pointer to an ErrorRecord, null for the empty handle, no virtual
-// functions. Copying adds a reference, destruction releases one, both through the record's
-// own table. An error thrown by the library is caught as `const Common::Error&`.
+// trace callback and GetLongErrorText read: one pointer to an ErrorRecord, null for the empty
+// handle, no virtual functions. Copying adds a reference, destruction releases one; releasing
+// the last one calls the record's own Destroy, so a record is freed by the module that made
+// it. An error thrown by the library is caught as `const Common::Error&`.
+//
+// Threads: the count is atomic, so copies of one handle may live and die on any threads; one
+// handle object itself is used by one thread at a time.
 //
 // The library defines the same class with its creation operations in its own sources; a
 // translation unit of the library never includes this header.

@@ -1,7 +1,12 @@
 #pragma once
 // The long error text of hollin.dll: the whole localized account of an error for display, its
 // message followed by one block per error of its reason chain (code, module, line tag,
-// parameters, message). Lines end in LF alone.
+// parameters, message), each block opened by a line of 20 hyphens and the last one closed by
+// another; an error of code 0 gives its message alone. The captions come from the library's
+// message catalog. Lines end in LF alone, and the last one has none. docs/host-guide.md shows
+// the text of the example host's error.
+//
+// Both functions may be called from any thread, at once: they share no state that changes.
 
 #include "hollin/wide_text.h"
 

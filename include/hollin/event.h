@@ -3,6 +3,12 @@
 // the host in place. Field order and widths are the contract between the two sides, and the
 // string, vector and map members are those of the toolchain's standard library, so a host
 // built with the same toolchain (mingw-w64 g++, libstdc++) reads them directly.
+//
+// Ownership: a record owns its message, packedData and properties outright and shares nothing
+// with another record. The one the handler sees belongs to the library and lives until the
+// handler returns (see EventHandler in hollin/trace.h). A host keeps an event by copying it:
+// the copy is the host's own, made and freed by the host's runtime, and may be used on any
+// thread.
 
 #include <cstdint>
 #include <map>
@@ -17,14 +23,22 @@ namespace EventManagement {
 struct Event {
   Common::Uuid id;              // the event's own identifier, random version 4
   std::uint32_t recordVersion;  // 1
-  std::uint32_t typeGroup;
-  std::uint32_t typeCode;
-  std::uint32_t level;          // 0, or 2..5
+  std::uint32_t typeGroup;      // 4 in every event the library delivers
+  std::uint32_t typeCode;       // 5 in every event the library delivers
+  std::uint32_t level;          // 0, or 2..5: Hollin::TraceLevel
   std::uint8_t auxId1[16];      // never set; all zero
   std::uint64_t timeStamp;      // whole seconds since 1970-01-01 00:00 UTC
   std::uint8_t auxId2[16];      // never set; all zero
   Hollin::WideString message;
-  std::vector<unsigned char> packedData;  // the typed payload as a packet
+  // The typed payload again, as bytes that do not depend on its type, for a host that stores or
+  // forwards events without knowing JobMessageEventData: a UTF-8 XML document, the byte-order
+  // mark EF BB BF, then (from a real run, module 5 and code 18; CR LF where shown)
+  //   <?xml version="1.0" encoding="UTF-8" ?>CR LF
+  //   <XML_SERIALIZER><PackedObject><Module>5</Module><ErrorCode>18</ErrorCode></PackedObject>
+  //   </XML_SERIALIZER>CR LF
+  // without any other line break or space; the values are plain decimal. Events with the same
+  // module and code carry the same bytes.
+  std::vector<unsigned char> packedData;
   std::map<std::string, Hollin::WideString> properties;  // never filled; empty
 
   // Deep copies; a copy keeps the identifier, because it is the same event. Moves take the

@@ -1,7 +1,8 @@
 #pragma once
 // Everything a host needs to use hollin.dll: the event record, the trace parameter record, the
 // callback, registrar and export types, the long error text, and the error handle with its
-// record.
+// record. Each type says beside it who owns what, for how long, and from which threads it may
+// be used; the lifecycle of the handler slot and the pending queue opens hollin/trace.h.
 
 #include "hollin/error_handle.h"
 #include "hollin/error_record.h"

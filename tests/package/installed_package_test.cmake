@@ -1,5 +1,5 @@
-# Run by ctest: install this build to a prefix, configure and build the consumer against it in
-# a clean directory, run it and check what it printed.
+# Run by ctest: install this build to a prefix, configure and build the example that the prefix
+# holds against it in a clean directory, run it and check what it printed.
 file(REMOVE_RECURSE ${WORK_DIR})
 
 function(run_step description)
@@ -11,7 +11,8 @@ function(run_step description)
 endfunction()
 
 run_step("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
-run_step("configure" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${WORK_DIR}/build -G Ninja
+set(example ${WORK_DIR}/prefix/share/hollin/examples/minimal-host)
+run_step("configure" ${CMAKE_COMMAND} -S ${example} -B ${WORK_DIR}/build -G Ninja
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE}
   -Dhollin_DIR=${WORK_DIR}/prefix/lib/cmake/hollin)
 run_step("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build)
