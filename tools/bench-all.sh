@@ -5,7 +5,8 @@
 #   tools/bench-all.sh [results-folder]        (build/bench-results unless told)
 #
 # The folder receives native/<benchmark>.json and windows/<benchmark>.json (Google Benchmark's
-# JSON form, the median of five repetitions per case), table.md and threads.svg. Not part of the
+# JSON form, the median of five repetitions per case), trace-profile.txt (perf's profile of one
+# native trace), table.md with the profile's summary, and threads.svg. Not part of the
 # test run: it takes several minutes on a quiet machine. BENCH_BUILD_JOBS caps the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +41,17 @@ while read -r benchmark; do
   build/windows/wine-run.sh "$benchmark" --benchmark_repetitions=5 --benchmark_format=json </dev/null \
     >"$results/windows/$(basename "$benchmark" .exe).json"
 done <build/windows/bench/benchmarks.txt
+
+echo "== native: profile of MessageTrace on one thread"
+if perf record -o "$results/trace.perf" -F 4000 --call-graph dwarf,16384 -- \
+  build/bench-native/bin/trace_bench --benchmark_filter='^BM_MessageTrace/real_time/threads:1$' \
+  --benchmark_min_time=0.5 </dev/null >/dev/null 2>&1; then
+  perf report -i "$results/trace.perf" --stdio --children -g none --percent-limit 0.3 \
+    >"$results/trace-profile.txt" 2>/dev/null
+  rm -f "$results/trace.perf"
+else
+  echo "perf cannot record on this machine: the report has no profile" >&2
+fi
 
 echo "== $(nproc) cores; medians of five repetitions"
 tools/bench-report.py "$results"

@@ -5,9 +5,11 @@
 
 Reads <folder>/native/*.json and <folder>/windows/*.json (Google Benchmark's JSON form, the
 median of each case over its repetitions), prints the table of every performance target with
-its peer, ratio and verdict, and writes it to <folder>/table.md; draws throughput against
-threads for hollin and its peers with gnuplot into <folder>/threads.svg. Benchmarks are found
-by name, so a figure whose benchmark is missing shows as not measured instead of failing.
+its peer, ratio and verdict, and writes it to <folder>/table.md; when <folder>/trace-profile.txt
+(perf report --children of one native trace) is there, a second table says where one trace's
+time goes. Draws throughput against threads for hollin and its peers with gnuplot into
+<folder>/threads.svg. Benchmarks and functions are found by name, so a figure whose benchmark
+is missing shows as not measured instead of failing.
 """
 
 import json
@@ -103,14 +105,7 @@ class Table:
                  f"{ratio:.2f}×", f"≥ {limit:.1f}×", "yes" if ratio >= limit else "no")
 
     def markdown(self):
-        rows = [self.HEADER, tuple("---" for _ in self.HEADER)] + self.rows
-        widths = [max(len(row[column]) for row in rows) for column in range(len(self.HEADER))]
-        lines = []
-        for row in rows:
-            cells = [cell.ljust(width) if cell != "---" else "-" * width
-                     for cell, width in zip(row, widths)]
-            lines.append("| " + " | ".join(cells) + " |")
-        return "\n".join(lines) + "\n"
+        return markdown([self.HEADER] + self.rows)
 
 
 def time_of(table, build, name):
@@ -217,6 +212,72 @@ def pending_rows(table):
               f"{held / allowed:.2f}×", "≤ 1.0×", "yes" if held <= allowed else "no")
 
 
+# The parts of one trace, by the function that does each (inclusive time), and whether every
+# event must do that work whatever the configuration.
+TRACE_PARTS = [
+    (r"Common::GenerateUuid", "identifier: the system's random source",
+     "yes: one cryptographic request per identifier"),
+    (r"JobManagement::PackJobMessageData",
+     "packed identity: serializer made, two fields, packet taken, all destroyed",
+     "the serializer, one per event with nothing cached; not its allocations"),
+    (r"Serialization::XMLPacketSerializer::GetPacket", "  of which taking the packet as XML text",
+     "the text; not its cost per byte"),
+    (r"Common::CurrentSecondsSince1970", "time stamp: clock read and conversion to seconds",
+     "yes (on Windows with a run-time lookup per call)"),
+    (r"Plugin::EventDelivery::DeliverEvent", "delivery: plug-in lock and the handler's call",
+     "yes: the handler is called under the lock"),
+]
+HEAP = r"malloc|_int_free|_int_malloc|cfree@.*|operator new|operator delete|__libc_.*alloc.*"
+
+
+def profile_table(path, trace_ns):
+    """Where one trace's time goes, from perf's inclusive (children) and self shares."""
+    inclusive, own = {}, {}
+    for line in path.read_text().splitlines():
+        match = re.match(r"\s*([\d.]+)%\s+([\d.]+)%\s+\S+\s+\S+\s+\[.\]\s+(.+?)\s*$", line)
+        if match:
+            symbol = match[3]
+            inclusive[symbol] = max(inclusive.get(symbol, 0.0), float(match[1]))
+            own[symbol] = own.get(symbol, 0.0) + float(match[2])
+    total = next((share for symbol, share in inclusive.items()
+                  if re.fullmatch(r"Plugin::MessageTrace", symbol)), None)
+    if total is None:
+        return "The profile has no Plugin::MessageTrace.\n"
+    rows = [("Work in one MessageTrace", "Share", "Time", "Every event, by contract")]
+    named = 0.0
+    for pattern, work, contract in TRACE_PARTS:
+        share = max((value for symbol, value in inclusive.items() if re.fullmatch(pattern, symbol)),
+                    default=None)
+        if share is None:
+            rows.append((work, "not found", "", contract))
+            continue
+        if not work.startswith(" "):
+            named += share
+        rows.append((work, f"{100 * share / total:.0f} %",
+                     format_time(trace_ns * share / total) if trace_ns else "", contract))
+    rest = total - named
+    rows.append(("the rest: the message's copy, the event's destruction, the call",
+                 f"{100 * rest / total:.0f} %", format_time(trace_ns * rest / total) if trace_ns
+                 else "", "the copy: the event owns its message"))
+    heap = sum(value for symbol, value in own.items() if re.fullmatch(HEAP, symbol))
+    rows.append(("across all of it: the heap (malloc and free, own time)",
+                 f"{100 * heap / total:.0f} %", format_time(trace_ns * heap / total) if trace_ns
+                 else "", "no: how often is the implementation's"))
+    return markdown(rows)
+
+
+def markdown(rows):
+    """An aligned Markdown table of `rows`, the first of which is the header."""
+    rows = [rows[0], tuple("---" for _ in rows[0])] + rows[1:]
+    widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
+    lines = []
+    for row in rows:
+        cells = [cell.ljust(width) if cell != "---" else "-" * width
+                 for cell, width in zip(row, widths)]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n"
+
+
 def plot(results, path):
     """Throughput against threads: trace calls (left) and contended lock operations (right),
     natively (solid) and under Wine (dashed)."""
@@ -271,6 +332,10 @@ def main():
     for rows in (lock_rows, trace_rows, serializer_rows, load_rows, pending_rows):
         rows(table)
     text = table.markdown()
+    profile = folder / "trace-profile.txt"
+    if profile.exists():
+        trace = results["native"].get("BM_MessageTrace/real_time/threads:1")
+        text += "\n" + profile_table(profile, nanoseconds(trace) if trace else None)
     (folder / "table.md").write_text(text)
     print(text, end="")
     for build, context in contexts.items():
