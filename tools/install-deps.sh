@@ -11,6 +11,8 @@ packages=(
   # native tests, sanitizers, fuzzing, benchmarks and their peers
   googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   libexpat1-dev libspdlog-dev libtinyxml2-dev libssl-dev uuid-dev
+  # the plot and the profile of tools/bench-all.sh
+  gnuplot-nox linux-perf
   # the Windows build and Wine to run it
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
 )

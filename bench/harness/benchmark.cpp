@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,8 @@ struct Options {
   int repetitions = 5;
   double minTimeSeconds = 0.2;
   bool listOnly = false;
+  bool json = false;  // --benchmark_format=json
+  std::string executable;
 };
 
 Options& TheOptions() {
@@ -159,13 +162,15 @@ struct RunResult {
   std::string label;
 };
 
+// By TimeUnit.
+const char* const kUnitNames[] = {"ns", "us", "ms", "s"};
+const double kUnitScales[] = {1, 1e3, 1e6, 1e9};
+
 std::string FormatTime(double nanoseconds, TimeUnit unit) {
-  static const char* const kNames[] = {"ns", "us", "ms", "s"};
-  static const double kScales[] = {1, 1e3, 1e6, 1e9};
-  const double value = nanoseconds / kScales[unit];
+  const double value = nanoseconds / kUnitScales[unit];
   char text[32];
   std::snprintf(text, sizeof text, "%.*f %s", value < 10 ? 2 : value < 100 ? 1 : 0, value,
-                kNames[unit]);
+                kUnitNames[unit]);
   return text;
 }
 
@@ -179,6 +184,34 @@ std::string FormatRate(double perSecond, const char* what) {
   char text[48];
   std::snprintf(text, sizeof text, " %s=%.4g%s/s", what, perSecond, kPrefixes[prefix]);
   return text;
+}
+
+std::string JsonString(const std::string& text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", c);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+// The JSON document's head: what Google Benchmark's context says that the harness knows.
+void PrintJsonContext(const char* executable) {
+  char date[32];
+  const std::time_t now = std::time(nullptr);
+  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
+  std::printf("{\n  \"context\": {\"date\": %s, \"executable\": %s, \"num_cpus\": %u, "
+              "\"library_build_type\": \"hollin harness\"},\n  \"benchmarks\": [\n",
+              JsonString(date).c_str(), JsonString(executable).c_str(),
+              std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -253,7 +286,15 @@ class Runner {
     }
   }
 
-  static void RunAndReport(const Case& c, std::size_t nameWidth) {
+  // The median of the repetitions, with the fastest and the slowest beside it.
+  struct Summary {
+    RunResult median;
+    RunResult fastest;
+    RunResult slowest;
+    int repetitions;
+  };
+
+  static Summary Run(const Case& c) {
     const int repetitions =
         c.benchmark->repetitions_ > 0 ? c.benchmark->repetitions_ : TheOptions().repetitions;
     const IterationCount iterations = CalibratedIterations(c);
@@ -263,18 +304,23 @@ class Runner {
     }
     std::sort(runs.begin(), runs.end(),
               [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
-    const RunResult& median = runs[runs.size() / 2];
-    const auto perIteration = [&](const RunResult& run) {
-      return run.seconds * 1e9 / static_cast<double>(run.iterations);
-    };
+    return Summary{runs[runs.size() / 2], runs.front(), runs.back(), repetitions};
+  }
+
+  static double NsPerIteration(const RunResult& run) {
+    return run.seconds * 1e9 / static_cast<double>(run.iterations);
+  }
+
+  static void PrintLine(const Case& c, const Summary& summary, std::size_t nameWidth) {
+    const RunResult& median = summary.median;
     const TimeUnit unit = c.benchmark->unit_;
     std::string line = c.name + "_median";
     line.resize(nameWidth, ' ');
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, "%12s  (%10s .. %10s) %12lld",
-                  FormatTime(perIteration(median), unit).c_str(),
-                  FormatTime(perIteration(runs.front()), unit).c_str(),
-                  FormatTime(perIteration(runs.back()), unit).c_str(),
+                  FormatTime(NsPerIteration(median), unit).c_str(),
+                  FormatTime(NsPerIteration(summary.fastest), unit).c_str(),
+                  FormatTime(NsPerIteration(summary.slowest), unit).c_str(),
                   static_cast<long long>(median.iterations));
     line += numbers;
     if (median.bytes > 0) line += FormatRate(median.bytes / median.seconds, "bytes_per_second");
@@ -282,6 +328,32 @@ class Runner {
     if (!median.label.empty()) line += " " + median.label;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+  }
+
+  // One entry in Google Benchmark's JSON form of a median aggregate (its fields that the
+  // harness measures: wall-clock time only, so no cpu_time).
+  static std::string JsonEntry(const Case& c, const Summary& summary) {
+    const RunResult& median = summary.median;
+    const TimeUnit unit = c.benchmark->unit_;
+    char numbers[160];
+    std::snprintf(numbers, sizeof numbers,
+                  "\"repetitions\": %d, \"threads\": %d, \"aggregate_name\": \"median\", "
+                  "\"iterations\": %lld, \"real_time\": %.17g, \"time_unit\": \"%s\"",
+                  summary.repetitions, c.threads, static_cast<long long>(median.iterations),
+                  NsPerIteration(median) / kUnitScales[unit], kUnitNames[unit]);
+    std::string entry = "    {\"name\": " + JsonString(c.name + "_median") +
+                        ", \"run_name\": " + JsonString(c.name) +
+                        ", \"run_type\": \"aggregate\", " + numbers;
+    const auto rate = [&](const char* name, std::int64_t count) {
+      if (count <= 0) return;
+      char text[64];
+      std::snprintf(text, sizeof text, ", \"%s\": %.17g", name, count / median.seconds);
+      entry += text;
+    };
+    rate("bytes_per_second", median.bytes);
+    rate("items_per_second", median.items);
+    if (!median.label.empty()) entry += ", \"label\": " + JsonString(median.label);
+    return entry + "}";
   }
 };
 
@@ -293,6 +365,7 @@ internal::Benchmark* RegisterBenchmark(const char* name, internal::Function func
 
 void Initialize(int* argc, char** argv) {
   internal::Options& options = internal::TheOptions();
+  options.executable = argv[0];
   int kept = 1;
   for (int index = 1; index < *argc; ++index) {
     const char* arg = argv[index];
@@ -309,11 +382,17 @@ void Initialize(int* argc, char** argv) {
     } else if (std::strcmp(arg, "--benchmark_list_tests") == 0 ||
                std::strcmp(arg, "--benchmark_list_tests=true") == 0) {
       options.listOnly = true;
+    } else if (const char* format = value("--benchmark_format=")) {
+      if (std::strcmp(format, "json") != 0 && std::strcmp(format, "console") != 0) {
+        std::fprintf(stderr, "unknown format %s: console or json\n", format);
+        std::exit(2);
+      }
+      options.json = std::strcmp(format, "json") == 0;
     } else if (std::strncmp(arg, "--benchmark_", 12) == 0) {
       std::fprintf(stderr,
                    "unknown flag %s\nflags: --benchmark_filter=<regex> "
                    "--benchmark_repetitions=<n> --benchmark_min_time=<seconds> "
-                   "--benchmark_list_tests\n",
+                   "--benchmark_list_tests --benchmark_format=<console|json>\n",
                    arg);
       std::exit(2);
     } else {
@@ -334,12 +413,25 @@ std::size_t RunSpecifiedBenchmarks() {
     for (const auto& c : selected) std::printf("%s\n", c.name.c_str());
     return selected.size();
   }
+  if (options.json) {
+    internal::PrintJsonContext(options.executable.c_str());
+    const char* separator = "";
+    for (const auto& c : selected) {
+      const std::string entry = internal::Runner::JsonEntry(c, internal::Runner::Run(c));
+      std::printf("%s%s", separator, entry.c_str());
+      separator = ",\n";
+    }
+    std::printf("\n  ]\n}\n");
+    return selected.size();
+  }
   std::printf("%u hardware threads; %d repetitions of at least %g s each: median (fastest .. "
               "slowest) time per iteration, iterations, median rates\n",
               std::thread::hardware_concurrency(), options.repetitions, options.minTimeSeconds);
   std::size_t nameWidth = 0;
   for (const auto& c : selected) nameWidth = std::max(nameWidth, c.name.size() + 9);
-  for (const auto& c : selected) internal::Runner::RunAndReport(c, nameWidth);
+  for (const auto& c : selected) {
+    internal::Runner::PrintLine(c, internal::Runner::Run(c), nameWidth);
+  }
   return selected.size();
 }
 

@@ -1,5 +1,5 @@
-// Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads;
-// beside it the error path: long texts per second from GetLongErrorText, ErrorTrace events per
+// Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads, and
+// the floor that every event pays (its identifier and its time stamp); beside it the error path: long texts per second from GetLongErrorText, ErrorTrace events per
 // second, and MessageTrace of a message as long as that text, so the rendering's share shows.
 
 #include <benchmark/benchmark.h>
@@ -8,6 +8,8 @@
 #include <string>
 
 #include "core/text.h"
+#include "core/time_value.h"
+#include "core/uuid.h"
 #include "errors/error.h"
 #include "trace_target.h"
 
@@ -30,6 +32,19 @@ void BM_MessageTrace(benchmark::State& state) {
   LabelDelivery(state, deliveredBefore);
 }
 BENCHMARK(BM_MessageTrace)->ThreadRange(1, 8)->UseRealTime();
+
+// What every event costs before any of its own work: one cryptographic request for its
+// identifier and one clock read through the time conversion, the calls MessageTrace makes.
+void BM_TraceFloor(benchmark::State& state) {
+  Common::Uuid identifier;
+  for (auto _ : state) {
+    Common::GenerateUuid(identifier);
+    benchmark::DoNotOptimize(identifier);
+    benchmark::DoNotOptimize(Common::CurrentSecondsSince1970());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TraceFloor)->UseRealTime();
 
 // Three errors with parameters: a library that cannot be loaded, because a function is missing
 // from a component, because of a Windows error.

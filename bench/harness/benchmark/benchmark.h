@@ -15,7 +15,8 @@
 // Unit, MinTime, Iterations, Repetitions. State: the range-for loop, range, iterations, threads,
 // thread_index, PauseTiming, ResumeTiming, SetItemsProcessed, SetBytesProcessed, SetLabel.
 // Flags: --benchmark_filter=<regex>, --benchmark_repetitions=<n>, --benchmark_min_time=<seconds>,
-// --benchmark_list_tests.
+// --benchmark_list_tests, --benchmark_format=<console|json> (json: the median of each case in
+// Google Benchmark's JSON form, wall-clock time only).
 //
 // Time is always wall-clock time. Every case runs several repetitions (5 unless told otherwise)
 // and reports their median with the fastest and slowest beside it. As in Google Benchmark, a

@@ -1,0 +1,350 @@
+#!/usr/bin/env python3
+"""The performance table and the thread plot of one benchmark run.
+
+    tools/bench-report.py <results-folder>
+
+Reads <folder>/native/*.json and <folder>/windows/*.json (Google Benchmark's JSON form, the
+median of each case over its repetitions), prints the table of every performance target with
+its peer, ratio and verdict, and writes it to <folder>/table.md; when <folder>/trace-profile.txt
+(perf report --children of one native trace) is there, a second table says where one trace's
+time goes. Draws throughput against threads for hollin and its peers with gnuplot into
+<folder>/threads.svg. Benchmarks and functions are found by name, so a figure whose benchmark
+is missing shows as not measured instead of failing.
+"""
+
+import json
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+BUILDS = {"native": "native", "windows": "Wine"}
+LOCK_NAMES = {
+    "peer::RecursiveLock": "RecursiveLock",
+    "peer::StdMutex": "std::mutex",
+    "peer::StdRecursiveMutex": "std::recursive_mutex",
+    "peer::CriticalSection": "CRITICAL_SECTION",
+    "peer::SrwLock": "SRWLOCK",
+}
+TIME_SCALES = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def load(folder):
+    """{build: {run_name: median entry}} and the context of one file per build."""
+    results, contexts = {}, {}
+    for build in BUILDS:
+        results[build] = {}
+        for path in sorted((folder / build).glob("*.json")):
+            document = json.loads(path.read_text())
+            contexts.setdefault(build, document["context"])
+            for entry in document["benchmarks"]:
+                if entry.get("run_type") == "aggregate" and entry.get("aggregate_name") != "median":
+                    continue
+                results[build][entry["run_name"]] = entry
+    return results, contexts
+
+
+def nanoseconds(entry):
+    return entry["real_time"] * TIME_SCALES[entry["time_unit"]]
+
+
+def format_time(ns):
+    if ns >= 1e6:
+        return f"{ns / 1e6:.3g} ms"
+    if ns >= 1e4:
+        return f"{ns / 1e3:.3g} µs"
+    return f"{ns:.3g} ns" if ns < 100 else f"{ns:.0f} ns"
+
+
+def format_rate(per_second, unit):
+    for scale, prefix in ((1e9, "G"), (1e6, "M"), (1e3, "k")):
+        if per_second >= scale:
+            return f"{per_second / scale:.3g} {prefix}{unit}/s"
+    return f"{per_second:.3g} {unit}/s"
+
+
+class Table:
+    """The rows of the table; each compares one hollin figure with its peer or its target."""
+
+    HEADER = ("Figure", "Build", "hollin", "Peer", "Peer figure", "Ratio", "Target", "Met")
+
+    def __init__(self, results):
+        self.results = results
+        self.rows = []
+        self.missing = []
+
+    def find(self, build, name):
+        entry = self.results[build].get(name)
+        if entry is None:
+            self.missing.append(f"{build}: {name}")
+        return entry
+
+    def family(self, build, pattern):
+        return family(self.results[build], pattern)
+
+    def add(self, figure, build, ours, peer, theirs, ratio, target, met):
+        self.rows.append((figure, BUILDS[build], ours, peer, theirs, ratio, target, met))
+
+    def add_unmeasured(self, figure, build, peer, target):
+        self.add(figure, build, "not measured", peer, "", "", target, "?")
+
+    def times(self, figure, build, ours, peer, theirs, limit):
+        """hollin's time against the peer's: met when at most `limit` times the peer's."""
+        if ours is None or theirs is None:
+            return self.add_unmeasured(figure, build, peer, f"≤ {limit:.1f}×")
+        ratio = ours / theirs
+        self.add(figure, build, format_time(ours), peer, format_time(theirs), f"{ratio:.2f}×",
+                 f"≤ {limit:.1f}×", "yes" if ratio <= limit else "no")
+
+    def rates(self, figure, build, ours, peer, theirs, limit, unit):
+        """hollin's throughput against the peer's: met when at least `limit` times the peer's."""
+        if ours is None or theirs is None:
+            return self.add_unmeasured(figure, build, peer, f"≥ {limit:.1f}×")
+        ratio = ours / theirs
+        self.add(figure, build, format_rate(ours, unit), peer, format_rate(theirs, unit),
+                 f"{ratio:.2f}×", f"≥ {limit:.1f}×", "yes" if ratio >= limit else "no")
+
+    def markdown(self):
+        return markdown([self.HEADER] + self.rows)
+
+
+def time_of(table, build, name):
+    entry = table.find(build, name)
+    return nanoseconds(entry) if entry else None
+
+
+def value_of(table, build, name, key):
+    entry = table.find(build, name)
+    return entry[key] if entry else None
+
+
+def lock_rows(table):
+    peers = {"native": "peer::StdRecursiveMutex", "windows": "peer::CriticalSection"}
+    for build, peer in peers.items():
+        pattern = r"ContendedIncrement<peer::RecursiveLock>/real_time/threads:(\d+)"
+        counts = sorted(int(match[1]) for match, _ in table.family(build, pattern))
+        for threads in counts or [2, 4, 8]:
+            suffix = f"/real_time/threads:{threads}"
+            table.times(f"RecursiveLock contended, {threads} threads, per operation", build,
+                        time_of(table, build, "ContendedIncrement<peer::RecursiveLock>" + suffix),
+                        LOCK_NAMES[peer],
+                        time_of(table, build, f"ContendedIncrement<{peer}>" + suffix), 1.0)
+    for build in BUILDS:
+        table.times("RecursiveLock uncontended Lock+Unlock", build,
+                    time_of(table, build, "UncontendedPair<peer::RecursiveLock>"),
+                    "std::recursive_mutex",
+                    time_of(table, build, "UncontendedPair<peer::StdRecursiveMutex>"), 1.2)
+
+
+def trace_rows(table):
+    for build in BUILDS:
+        counts = sorted(int(match[1]) for match, _ in
+                        table.family(build, r"BM_MessageTrace/real_time/threads:(\d+)"))
+        most = counts[-1] if counts else 8
+        table.rates(f"MessageTrace events, {most} threads against 1", build,
+                    value_of(table, build, f"BM_MessageTrace/real_time/threads:{most}",
+                             "items_per_second"),
+                    "itself on 1 thread",
+                    value_of(table, build, "BM_MessageTrace/real_time/threads:1",
+                             "items_per_second"), 1.0, " events")
+    for build in BUILDS:
+        trace = time_of(table, build, "BM_MessageTrace/real_time/threads:1")
+        floor = time_of(table, build, "BM_TraceFloor/real_time")
+        above = trace - floor if trace is not None and floor is not None else None
+        figure = "MessageTrace, 1 thread, above the floor"
+        if trace is not None and floor is not None:
+            figure += f" ({format_time(trace)} − {format_time(floor)})"
+        if build == "native":
+            table.times(figure, build, above, "spdlog null sink",
+                        time_of(table, build, "BM_SpdlogNullSink/real_time/threads:1"), 4.0)
+        elif above is None:
+            table.add_unmeasured(figure, build, "", "reported")
+        else:
+            table.add(figure, build, format_time(above), "", "", "", "reported", "")
+
+
+def serializer_rows(table):
+    table.times("PackJobMessageData, one event's packed identity", "native",
+                time_of(table, "native", "BM_PackJobMessageData"), "tinyxml2 printer",
+                time_of(table, "native", "BM_PackedObject_Tinyxml2Printer"), 1.0)
+    xml = table.find("native", "BM_XmlText_Hollin")
+    figure = "XML text writing"
+    if xml and "label" in xml:
+        figure += f", {xml['label']}"
+    table.rates(figure, "native", xml["bytes_per_second"] if xml else None, "tinyxml2 printer",
+                value_of(table, "native", "BM_XmlText_Tinyxml2Printer", "bytes_per_second"),
+                1.0, "B")
+    for build in BUILDS:
+        ours = value_of(table, build, "UnpackError", "bytes_per_second")
+        copy = value_of(table, build, "CopyPackedBytes", "bytes_per_second")
+        figure = "UnpackError, three-error chain"
+        if ours is None:
+            table.add_unmeasured(figure, build, "copy of the bytes", "≥ 1 GB/s")
+            continue
+        table.add(figure, build, format_rate(ours, "B"), "copy of the bytes",
+                  format_rate(copy, "B") if copy else "", f"{ours / copy:.2f}×" if copy else "",
+                  "≥ 1 GB/s", "yes" if ours >= 1e9 else "no")
+
+
+def load_rows(table):
+    loads = {}
+    for _, entry in table.family("windows", r"BM_LoadAndFree/.*"):
+        loads[entry.get("label", "").split(",")[0]] = nanoseconds(entry)
+    if not loads:
+        table.missing.append("windows: BM_LoadAndFree")
+    table.times("LoadLibrary+FreeLibrary of hollin.dll", "windows", loads.get("hollin.dll"),
+                "plain_library.dll", loads.get("plain_library.dll"), 3.0)
+
+
+def pending_rows(table):
+    matches = list(table.family("native", r"BM_PendingEventBytes(/.*)?"))
+    if not matches:
+        table.missing.append("native: BM_PendingEventBytes")
+        return table.add_unmeasured("Heap held by one pending event", "native",
+                                    "record + message + packed data + 64", "≤ 1.0×")
+    entry = matches[0][1]
+    allowed = entry["record_bytes"] + entry["message_bytes"] + entry["packed_bytes"] + 64
+    held = entry["bytes_per_pending_event"]
+    table.add("Heap held by one pending event", "native", f"{held:.0f} B",
+              "record + message + packed data + 64",
+              f"{entry['record_bytes']:.0f} + {entry['message_bytes']:.0f} + "
+              f"{entry['packed_bytes']:.0f} + 64 = {allowed:.0f} B",
+              f"{held / allowed:.2f}×", "≤ 1.0×", "yes" if held <= allowed else "no")
+
+
+# The parts of one trace, by the function that does each (inclusive time), and whether every
+# event must do that work whatever the configuration.
+TRACE_PARTS = [
+    (r"Common::GenerateUuid", "identifier: the system's random source",
+     "yes: one cryptographic request per identifier"),
+    (r"JobManagement::PackJobMessageData",
+     "packed identity: serializer made, two fields, packet taken, all destroyed",
+     "the serializer, one per event with nothing cached; not its allocations"),
+    (r"Serialization::XMLPacketSerializer::GetPacket", "  of which taking the packet as XML text",
+     "the text; not its cost per byte"),
+    (r"Common::CurrentSecondsSince1970", "time stamp: clock read and conversion to seconds",
+     "yes (on Windows with a run-time lookup per call)"),
+    (r"Plugin::EventDelivery::DeliverEvent", "delivery: plug-in lock and the handler's call",
+     "yes: the handler is called under the lock"),
+]
+HEAP = r"malloc|_int_free|_int_malloc|cfree@.*|operator new|operator delete|__libc_.*alloc.*"
+
+
+def profile_table(path, trace_ns):
+    """Where one trace's time goes, from perf's inclusive (children) and self shares."""
+    inclusive, own = {}, {}
+    for line in path.read_text().splitlines():
+        match = re.match(r"\s*([\d.]+)%\s+([\d.]+)%\s+\S+\s+\S+\s+\[.\]\s+(.+?)\s*$", line)
+        if match:
+            symbol = match[3]
+            inclusive[symbol] = max(inclusive.get(symbol, 0.0), float(match[1]))
+            own[symbol] = own.get(symbol, 0.0) + float(match[2])
+    total = next((share for symbol, share in inclusive.items()
+                  if re.fullmatch(r"Plugin::MessageTrace", symbol)), None)
+    if total is None:
+        return "The profile has no Plugin::MessageTrace.\n"
+    rows = [("Work in one MessageTrace", "Share", "Time", "Every event, by contract")]
+    named = 0.0
+    for pattern, work, contract in TRACE_PARTS:
+        share = max((value for symbol, value in inclusive.items() if re.fullmatch(pattern, symbol)),
+                    default=None)
+        if share is None:
+            rows.append((work, "not found", "", contract))
+            continue
+        if not work.startswith(" "):
+            named += share
+        rows.append((work, f"{100 * share / total:.0f} %",
+                     format_time(trace_ns * share / total) if trace_ns else "", contract))
+    rest = total - named
+    rows.append(("the rest: the message's copy, the event's destruction, the call",
+                 f"{100 * rest / total:.0f} %", format_time(trace_ns * rest / total) if trace_ns
+                 else "", "the copy: the event owns its message"))
+    heap = sum(value for symbol, value in own.items() if re.fullmatch(HEAP, symbol))
+    rows.append(("across all of it: the heap (malloc and free, own time)",
+                 f"{100 * heap / total:.0f} %", format_time(trace_ns * heap / total) if trace_ns
+                 else "", "no: how often is the implementation's"))
+    return markdown(rows)
+
+
+def markdown(rows):
+    """An aligned Markdown table of `rows`, the first of which is the header."""
+    rows = [rows[0], tuple("---" for _ in rows[0])] + rows[1:]
+    widths = [max(len(row[column]) for row in rows) for column in range(len(rows[0]))]
+    lines = []
+    for row in rows:
+        cells = [cell.ljust(width) if cell != "---" else "-" * width
+                 for cell, width in zip(row, widths)]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines) + "\n"
+
+
+def plot(results, path):
+    """Throughput against threads: trace calls (left) and contended lock operations (right),
+    natively (solid) and under Wine (dashed)."""
+    panels = [("Trace calls", [
+        ("native", r"BM_MessageTrace/real_time/threads:(\d+)", "MessageTrace"),
+        ("windows", r"BM_MessageTrace/real_time/threads:(\d+)", "MessageTrace (hollin.dll)"),
+        ("native", r"BM_SpdlogNullSink/real_time/threads:(\d+)", "spdlog null sink"),
+    ]), ("Contended Lock+Unlock", [
+        (build, rf"ContendedIncrement<{re.escape(lock)}>/real_time/threads:(\d+)", name)
+        for build in BUILDS for lock, name in LOCK_NAMES.items()
+    ])]
+    colours = {}
+    script = ['set terminal svg size 1200,560 dynamic noenhanced font "sans,11"',
+              f'set output "{path}"', "set multiplot layout 1,2", "set logscale xy",
+              "set xtics (1, 2, 4, 8)", "set xrange [0.9:9]", "set format y '%.0s%c'",
+              "set xlabel 'threads'", "set ylabel 'per second'", "set grid",
+              "set key below vertical maxrows 4 font ',10'"]
+    for title, series in panels:
+        plots = []
+        for build, pattern, name in series:
+            points = sorted((int(match[1]), entry["items_per_second"])
+                            for match, entry in family(results[build], pattern))
+            if not points:
+                continue
+            block = f"$d{len(colours)}_{len(plots)}"
+            script.append(f"{block} << EOD")
+            script += [f"{threads} {rate}" for threads, rate in points]
+            script.append("EOD")
+            colour = colours.setdefault(name.split(" (")[0], len(colours) + 1)
+            dash = 1 if build == "native" else 2
+            plots.append(f"{block} using 1:2 with linespoints linecolor {colour} dashtype {dash} "
+                         f"pointtype {colour} title '{name}, {BUILDS[build]}'")
+        script += [f"set title '{title}'", "plot " + ", ".join(plots) if plots else "clear"]
+    script.append("unset multiplot")
+    subprocess.run(["gnuplot"], input="\n".join(script) + "\n", text=True, check=True)
+
+
+def family(entries, pattern):
+    """The entries whose run name matches `pattern`, with the match, in name order."""
+    for name in sorted(entries):
+        match = re.fullmatch(pattern, name)
+        if match:
+            yield match, entries[name]
+
+
+def main():
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    folder = Path(sys.argv[1])
+    results, contexts = load(folder)
+    table = Table(results)
+    for rows in (lock_rows, trace_rows, serializer_rows, load_rows, pending_rows):
+        rows(table)
+    text = table.markdown()
+    profile = folder / "trace-profile.txt"
+    if profile.exists():
+        trace = results["native"].get("BM_MessageTrace/real_time/threads:1")
+        text += "\n" + profile_table(profile, nanoseconds(trace) if trace else None)
+    (folder / "table.md").write_text(text)
+    print(text, end="")
+    for build, context in contexts.items():
+        print(f"{BUILDS[build]}: {context.get('date')}, {context.get('num_cpus')} CPUs")
+    if table.missing:
+        print("not measured: " + "; ".join(table.missing), file=sys.stderr)
+    plot(results, folder / "threads.svg")
+    print(f"table: {folder / 'table.md'}, plot: {folder / 'threads.svg'}")
+
+
+if __name__ == "__main__":
+    main()
