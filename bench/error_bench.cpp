@@ -1,9 +1,11 @@
 // Packing and unpacking a three-error chain with parameters, in bytes of packed form per second,
-// beside a plain copy of the same bytes into a new array as the floor that any packer pays.
+// beside a plain copy of the same bytes into a new array as the floor that any packer pays; and
+// unpacking and copying a chain whose texts are long, where the cost per byte of text dominates.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "errors/packed_error.h"
@@ -20,6 +22,27 @@ Error ThreeErrorChain() {
   Error middle = Common::MakeTokenError(0x1002, 0x00000017,
                                         HOLLIN_WIDE("Cannot find the symbol in dynamic library."),
                                         HOLLIN_WIDE("icu38.dll"), "ures_openDirect_3_8");
+  Common::SetReason(middle, Common::MakeWindowsError(127));
+  Common::SetReason(outer, middle);
+  return outer;
+}
+
+// The same three errors with texts of a few thousand characters each: a deep path, a long
+// message and a long token, as a failure that quotes a document or a command line carries.
+Error LongTextChain() {
+  const Common::WideString folder = HOLLIN_WIDE("\\nested folder of the job queue");
+  Common::WideString path = HOLLIN_WIDE("C:\\Program Files\\Velmora");
+  while (path.size() < 2000) path += folder;
+  path += HOLLIN_WIDE("\\icu38.dll");
+  Common::WideString message;
+  while (message.size() < 4000) {
+    message += HOLLIN_WIDE("Cannot find the symbol in dynamic library. ");
+  }
+  Common::WideString token;
+  while (token.size() < 3000) token += HOLLIN_WIDE("--option=value with spaces ");
+  Error outer = Common::MakePathError(0x1001, 0x00140FA2, path.c_str(), "ures_openDirect");
+  Error middle = Common::MakeTokenError(0x1002, 0x00000017, message.c_str(), token,
+                                        "ures_openDirect_3_8");
   Common::SetReason(middle, Common::MakeWindowsError(127));
   Common::SetReason(outer, middle);
   return outer;
@@ -44,14 +67,18 @@ void PackError(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
 }
 
-void UnpackError(benchmark::State& state) {
-  const std::vector<unsigned char> packed = Packed(ThreeErrorChain());
+void Unpack(benchmark::State& state, const Error& chain) {
+  const std::vector<unsigned char> packed = Packed(chain);
   for (auto _ : state) {
     Error error = Common::UnpackError(packed.data(), static_cast<std::uint32_t>(packed.size()));
     benchmark::DoNotOptimize(error.Record());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packed.size()));
+  state.SetLabel(std::to_string(packed.size()) + " bytes");
 }
+
+void UnpackError(benchmark::State& state) { Unpack(state, ThreeErrorChain()); }
+void UnpackErrorWithLongTexts(benchmark::State& state) { Unpack(state, LongTextChain()); }
 
 // As the resource files receive it: the chain at the front of a zero-filled 4096-byte buffer.
 void UnpackErrorFromFixedBuffer(benchmark::State& state) {
@@ -65,8 +92,8 @@ void UnpackErrorFromFixedBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packedSize));
 }
 
-void CopyPackedBytes(benchmark::State& state) {
-  const std::vector<unsigned char> packed = Packed(ThreeErrorChain());
+void Copy(benchmark::State& state, const Error& chain) {
+  const std::vector<unsigned char> packed = Packed(chain);
   for (auto _ : state) {
     auto* copy = new unsigned char[packed.size()];
     std::memcpy(copy, packed.data(), packed.size());
@@ -77,10 +104,15 @@ void CopyPackedBytes(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packed.size()));
 }
 
+void CopyPackedBytes(benchmark::State& state) { Copy(state, ThreeErrorChain()); }
+void CopyPackedBytesWithLongTexts(benchmark::State& state) { Copy(state, LongTextChain()); }
+
 BENCHMARK(PackError);
 BENCHMARK(UnpackError);
+BENCHMARK(UnpackErrorWithLongTexts);
 BENCHMARK(UnpackErrorFromFixedBuffer);
 BENCHMARK(CopyPackedBytes);
+BENCHMARK(CopyPackedBytesWithLongTexts);
 
 }  // namespace
 
