@@ -7,7 +7,7 @@ Reads <folder>/native/*.json and <folder>/windows/*.json (Google Benchmark's JSO
 median of each case over its repetitions), prints the table of every performance target with
 its peer, ratio and verdict, and writes it to <folder>/table.md; when <folder>/trace-profile.txt
 (perf report --children of one native trace) is there, a second table says where one trace's
-time goes. Draws throughput against threads for hollin and its peers with gnuplot into
+time goes. Then the dates, core counts and the machine's load (<folder>/load.txt) of the run. Draws throughput against threads for hollin and its peers with gnuplot into
 <folder>/threads.svg. Benchmarks and functions are found by name, so a figure whose benchmark
 is missing shows as not measured instead of failing.
 """
@@ -375,6 +375,9 @@ def main():
     print(text, end="")
     for build, context in contexts.items():
         print(f"{BUILDS[build]}: {context.get('date')}, {context.get('num_cpus')} CPUs")
+    machine_load = folder / "load.txt"
+    if machine_load.exists():
+        print("load average (1, 5, 15 minutes) " + "; ".join(machine_load.read_text().splitlines()))
     if table.missing:
         print("not measured: " + "; ".join(table.missing), file=sys.stderr)
     plot(results, folder / "threads.svg")
