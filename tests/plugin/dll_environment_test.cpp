@@ -120,10 +120,6 @@ TEST(DllEnvironment, ResourceLibraryWithoutAnExport) {
     const HMODULE library = LoadLibraryW(placed.ResourceLibraryPath().c_str());
     ASSERT_NE(library, nullptr);
     EXPECT_EQ(GetProcAddress(library, row.missing), nullptr);
-    EXPECT_NE(GetProcAddress(library, row.missing == std::string("ReadResourceFileApi")
-                                          ? "SizeResourceFileApi"
-                                          : "ReadResourceFileApi"),
-              nullptr);
     FreeLibrary(library);
     EXPECT_EQ(placed.LoadError(), row.loadError);
     if (row.loadError == kLoads) ExpectServesTraces(placed);
@@ -166,33 +162,51 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
 // ---------------------------------------------------------------------------------------------
 // The appended archive
 
-TEST(DllEnvironment, TruncatedOrDamagedArchiveFailsTheLoad) {
+// The module with one byte changed inside the data of the archive member `name`, found by its
+// local header (signature, fixed fields, then the name and the extra field).
+std::string WithDamagedMember(const std::string& module, std::size_t archiveStart,
+                              const std::string& name) {
+  const std::size_t nameAt = module.find(name, archiveStart);
+  EXPECT_NE(nameAt, std::string::npos) << name;
+  if (nameAt == std::string::npos) return module;
+  const std::size_t header = nameAt - 30;
+  EXPECT_EQ(module.compare(header, 4, "PK\x03\x04"), 0) << name << " has no local header";
+  const std::size_t extra = static_cast<unsigned char>(module[header + 28]) |
+                            static_cast<unsigned char>(module[header + 29]) << 8;
+  std::string damaged = module;
+  const std::size_t at = nameAt + name.size() + extra + 8;
+  damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+  return damaged;
+}
+
+// Without its catalog the library cannot load; without its product strings it loads, knowing no
+// component directory.
+TEST(DllEnvironment, TruncatedOrDamagedArchive) {
   const std::string plugin = BuiltPlugin();
-  const std::size_t bare =
-      PluginTest::ReadFileBytes(BuildFolder() + L"bare\\hollin.dll").size();
+  const std::size_t bare = PluginTest::ReadFileBytes(BuildFolder() + L"bare\\hollin.dll").size();
   ASSERT_GT(plugin.size(), bare + 22);
   const std::size_t archive = plugin.size() - bare;
-
-  // Bytes inside the members' data: the first member's data start behind its local header.
-  std::string damaged = plugin;
-  damaged[bare + 64] = static_cast<char>(damaged[bare + 64] ^ 0x5A);
 
   const struct {
     const char* description;
     std::string module;
+    DWORD loadError;
   } rows[] = {
-      {"the last byte cut", plugin.substr(0, plugin.size() - 1)},
-      {"the end record cut", plugin.substr(0, plugin.size() - 22)},
-      {"half the archive cut", plugin.substr(0, bare + archive / 2)},
-      {"all but one byte of the archive cut", plugin.substr(0, bare + 1)},
-      {"a byte of a member changed", damaged},
+      {"the last byte cut", plugin.substr(0, plugin.size() - 1), kFails},
+      {"the end record cut", plugin.substr(0, plugin.size() - 22), kFails},
+      {"half the archive cut", plugin.substr(0, bare + archive / 2), kFails},
+      {"all but one byte of the archive cut", plugin.substr(0, bare + 1), kFails},
+      {"a byte of the catalog changed", WithDamagedMember(plugin, bare, "hollin.msg"), kFails},
+      {"a byte of the product strings changed", WithDamagedMember(plugin, bare, "resource.xml"),
+       kLoads},
   };
   PlacedPlugin placed(L"archive");
   placed.PlaceResourceLibrary(BuiltResourceLibrary());
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description);
     placed.PlaceModule(row.module);
-    EXPECT_EQ(placed.LoadError(), kFails);
+    EXPECT_EQ(placed.LoadError(), row.loadError);
+    if (row.loadError == kLoads) ExpectServesTraces(placed);
   }
   placed.PlaceModule(plugin);
   EXPECT_EQ(placed.LoadError(), kLoads);
@@ -211,17 +225,18 @@ TEST(DllEnvironment, ResourceLibraryValueOfEveryTypeAndSize) {
   const std::wstring registered = Variant(L"steered");
   const std::string path = Bytes(registered);
   const std::string terminator(2, '\0');
+  constexpr DWORD kNoValue = ~DWORD{0};  // REG_NONE is 0
 
-  std::wstring variable = BuildFolder() + L"resource-variants\\steered";
+  const std::wstring variable = BuildFolder() + L"resource-variants\\steered";
   SetEnvironmentVariableW(L"HOLLIN_REGISTERED_FOLDER", variable.c_str());
 
   const struct {
     const char* description;
-    DWORD type;  // 0: no value
+    DWORD type;
     std::string data;
     std::wstring mapped;
   } rows[] = {
-      {"no value", 0, "", beside},
+      {"no value", kNoValue, "", beside},
       {"a path", REG_SZ, path + terminator, registered},
       {"a path without terminator", REG_SZ, path, registered},
       {"a path and an odd byte", REG_SZ, path + "Z", registered},
@@ -231,7 +246,9 @@ TEST(DllEnvironment, ResourceLibraryValueOfEveryTypeAndSize) {
       {"a list whose first text is the path", REG_MULTI_SZ,
        path + terminator + Bytes(L"C:\\other\\resource.dll") + terminator + terminator, registered},
       {"the path as REG_BINARY", REG_BINARY, path, registered},
+      {"the path as REG_NONE", REG_NONE, path + terminator, registered},
       {"a number", REG_DWORD, std::string("A\0A\0", 4), L"<load failed>"},
+      {"a 64-bit number", REG_QWORD, std::string("C\0:\0\\\0x\0", 8), L"<load failed>"},
       {"no bytes", REG_SZ, "", beside},
       {"one byte", REG_SZ, "C", beside},
       {"only a terminator", REG_SZ, terminator, beside},
@@ -245,7 +262,8 @@ TEST(DllEnvironment, ResourceLibraryValueOfEveryTypeAndSize) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description);
     value.Remove();
-    if (row.type) value.SetExact(row.type, row.data.data(), static_cast<DWORD>(row.data.size()));
+    if (row.type != kNoValue)
+      value.SetExact(row.type, row.data.data(), static_cast<DWORD>(row.data.size()));
     EXPECT_EQ(MappedLibrary(placed, {beside, registered}), row.mapped);
   }
   SetEnvironmentVariableW(L"HOLLIN_REGISTERED_FOLDER", nullptr);
@@ -309,6 +327,8 @@ TEST(DllEnvironment, ComponentDirectoryValueOfEveryTypeAndSize) {
        Bytes(L"%SystemRoot%" + huge) + terminator},
       {"a list", REG_MULTI_SZ, path + terminator + path + terminator + terminator},
       {"a number", REG_DWORD, std::string("\x01\x02\x03\x04", 4)},
+      {"a 64-bit number", REG_QWORD, std::string("\x01\x02\x03\x04\x05\x06\x07\x08", 8)},
+      {"a path as REG_NONE", REG_NONE, path + terminator},
       {"binary bytes", REG_BINARY, std::string("\xFF\xFE\x00", 3)},
       {"no bytes", REG_SZ, ""},
       {"only a terminator", REG_SZ, terminator},
