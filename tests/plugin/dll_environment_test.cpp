@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_handle.h"
 #include "placed_plugin.h"
 #include "platform/saved_registry_value.h"
 #include "plugin_host.h"
@@ -354,30 +355,32 @@ TEST(DllEnvironment, ComponentDirectoryValueOfEveryTypeAndSize) {
 class UnreadableKey {
  public:
   explicit UnreadableKey(const wchar_t* path) {
-    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, READ_CONTROL | WRITE_DAC, &key_),
+    HKEY opened = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, READ_CONTROL | WRITE_DAC, &opened),
               ERROR_SUCCESS);
+    key_.Set(opened);
     DWORD size = 0;
-    RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, nullptr, &size);
+    RegGetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, nullptr, &size);
     saved_.resize(size);
-    EXPECT_EQ(RegGetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data(), &size),
+    EXPECT_EQ(RegGetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, saved_.data(), &size),
               ERROR_SUCCESS);
     ACL empty;
     InitializeAcl(&empty, sizeof empty, ACL_REVISION);
     SECURITY_DESCRIPTOR denying;
     InitializeSecurityDescriptor(&denying, SECURITY_DESCRIPTOR_REVISION);
     SetSecurityDescriptorDacl(&denying, TRUE, &empty, FALSE);
-    EXPECT_EQ(RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, &denying), ERROR_SUCCESS);
+    EXPECT_EQ(RegSetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, &denying), ERROR_SUCCESS);
     HKEY probe = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &probe), ERROR_ACCESS_DENIED);
-    if (probe) RegCloseKey(probe);
+    const Windows::ScopedRegistryKey probeOwner(probe);
   }
   ~UnreadableKey() {
-    EXPECT_EQ(RegSetKeySecurity(key_, DACL_SECURITY_INFORMATION, saved_.data()), ERROR_SUCCESS);
-    RegCloseKey(key_);
+    EXPECT_EQ(RegSetKeySecurity(key_.Get(), DACL_SECURITY_INFORMATION, saved_.data()),
+              ERROR_SUCCESS);
   }
 
  private:
-  HKEY key_ = nullptr;
+  Windows::ScopedRegistryKey key_;
   std::vector<unsigned char> saved_;
 };
 
