@@ -8,6 +8,7 @@
 #include "host_error.h"
 
 namespace TraceHost {
+namespace {
 
 void RunCall(const ScriptCall& call, const TraceCallbacks& callbacks) {
   switch (call.kind) {
@@ -28,6 +29,8 @@ void RunCall(const ScriptCall& call, const TraceCallbacks& callbacks) {
     }
   }
 }
+
+}  // namespace
 
 void RunScript(const std::vector<ScriptCall>& calls, const TraceCallbacks& callbacks,
                std::uint32_t threads, std::uint32_t repeat) {

@@ -15,12 +15,9 @@ struct TraceCallbacks {
   Hollin::ErrorTrace error = nullptr;
 };
 
-// Makes one call: the parameter records and the error records are built for it and released
-// after it. An exception from the callback passes through.
-void RunCall(const ScriptCall& call, const TraceCallbacks& callbacks);
-
 // `threads` threads, started together, each making every call of the script in order,
-// `repeat` times over. The first exception that a thread meets stops that thread and is
+// `repeat` times over; the parameter and error records of a call are built for it and released
+// after it. The first exception that a thread meets stops that thread and is
 // raised again here once all threads have ended.
 void RunScript(const std::vector<ScriptCall>& calls, const TraceCallbacks& callbacks,
                std::uint32_t threads, std::uint32_t repeat);
