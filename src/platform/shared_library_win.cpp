@@ -52,13 +52,7 @@ class SharedLibraryWin final : public SharedLibrary {
 
 std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
   HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
-  if (!module) {
-    const DWORD windowsCode = ::GetLastError();
-    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
-                                 CatalogText(CatalogEntry::kLibraryNotLoaded), path);
-    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
-    throw error;
-  }
+  if (!module) throw LibraryNotLoadedError(kLoadLineTag, path, ::GetLastError());
   // Owned from here on: the module is unloaded again should memory run out before the object
   // holds it.
   OwnedModule loaded(module);
@@ -69,6 +63,14 @@ std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
 }  // namespace
 
 SharedLibrary::~SharedLibrary() = default;
+
+Error LibraryNotLoadedError(std::uint64_t lineTag, const WideString& path,
+                            std::uint32_t windowsCode) {
+  Error error = MakeTokenError(lineTag, kLibraryNotLoaded,
+                               CatalogText(CatalogEntry::kLibraryNotLoaded), path);
+  SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+  return error;
+}
 
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
   return Load(path, (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);

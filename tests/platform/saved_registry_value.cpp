@@ -68,12 +68,15 @@ SavedRegistryValue::~SavedRegistryValue() {
 }
 
 void SavedRegistryValue::Set(DWORD type, const std::wstring& text) {
+  SetExact(type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void SavedRegistryValue::SetExact(DWORD type, const void* data, DWORD size) {
   HKEY key = nullptr;
   ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                               nullptr, &key, nullptr),
             ERROR_SUCCESS);
-  SetExactRegistryValue(key, valueName_, type, text.c_str(),
-                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+  SetExactRegistryValue(key, valueName_, type, data, size);
   ::RegCloseKey(key);
 }
 

@@ -60,8 +60,9 @@ DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
   return exitCode;
 }
 
-LoadedPlugin::LoadedPlugin() {
-  const std::wstring path = ExecutableFolder() + L"hollin.dll";
+LoadedPlugin::LoadedPlugin() : LoadedPlugin(ExecutableFolder() + L"hollin.dll") {}
+
+LoadedPlugin::LoadedPlugin(const std::wstring& path) {
   module_ = LoadLibraryW(path.c_str());
   const DWORD loadError = GetLastError();
   EXPECT_NE(module_, nullptr) << "LoadLibraryW failed with " << loadError;

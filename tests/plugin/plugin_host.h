@@ -28,6 +28,7 @@ DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag);
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
+  explicit LoadedPlugin(const std::wstring& path);  // the same with the hollin.dll at `path`
   ~LoadedPlugin();
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;

@@ -133,7 +133,9 @@ TEST_F(ResourceDll, FileOpensReadsSizesRewindsAndCloses) {
   for (bool withContext : {false, true}) {
     SCOPED_TRACE(withContext ? "with a data file context" : "without a context");
     Resources::ResourceDataFile context = withContext ? library->initDataFile(nullptr) : nullptr;
-    if (withContext) ASSERT_NE(context, nullptr);
+    if (withContext) {
+      ASSERT_NE(context, nullptr);
+    }
 
     Resources::ResourceFile file = kSentinel;
     EXPECT_NE(library->openExt(&file, module.c_str(), "greeting.txt", context), 0);
