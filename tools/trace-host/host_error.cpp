@@ -46,7 +46,7 @@ const Hollin::WideChar* Wide(const Common::ErrorRecord* record, const char* name
 
 const char* Names(const Common::ErrorRecord* record) { return Of(record).names.c_str(); }
 
-const Common::ErrorKind kHostKind = {&Destroy, &Clone, &Message, &Number, &Narrow, &Wide, &Names};
+const Common::ErrorKind kHostKind = {&Destroy, &Clone, {&Message}, &Number, &Narrow, &Wide, &Names};
 
 // A record with `refCount` references and no reason; null when memory is short.
 HostRecord* NewRecord(const ErrorSpec& spec, std::uint32_t refCount) {
