@@ -8,7 +8,7 @@ namespace {
 
 struct HostRecord {
   Common::ErrorRecord header;
-  ErrorSpec spec;
+  ScriptedError scripted;
   std::string names;  // the parameter names joined by commas
 };
 
@@ -17,7 +17,7 @@ const HostRecord& Of(const Common::ErrorRecord* record) {
 }
 
 const ErrorParameter* Find(const Common::ErrorRecord* record, const char* name, ErrorParameter::Type type) {
-  for (const ErrorParameter& parameter : Of(record).spec.parameters) {
+  for (const ErrorParameter& parameter : Of(record).scripted.parameters) {
     if (parameter.name == name) return parameter.type == type ? &parameter : nullptr;
   }
   return nullptr;
@@ -27,7 +27,7 @@ void Destroy(Common::ErrorRecord* record) { delete reinterpret_cast<HostRecord*>
 
 Common::ErrorRecord* Clone(const Common::ErrorRecord* record);
 
-void Message(const Common::ErrorRecord* record, Hollin::WideString& out) { out = Of(record).spec.message; }
+void Message(const Common::ErrorRecord* record, Hollin::WideString& out) { out = Of(record).scripted.message; }
 
 std::uint64_t Number(const Common::ErrorRecord* record, const char* name) {
   const ErrorParameter* parameter = Find(record, name, ErrorParameter::Type::Number);
@@ -49,10 +49,10 @@ const char* Names(const Common::ErrorRecord* record) { return Of(record).names.c
 const Common::ErrorKind kHostKind = {&Destroy, &Clone, {&Message}, &Number, &Narrow, &Wide, &Names};
 
 // A record with `refCount` references and no reason; null when memory is short.
-HostRecord* NewRecord(const ErrorSpec& spec, std::uint32_t refCount) {
-  auto* record = new (std::nothrow) HostRecord{{{refCount}, spec.code, nullptr, &kHostKind, spec.lineTag}, spec, {}};
+HostRecord* NewRecord(const ScriptedError& scripted, std::uint32_t refCount) {
+  auto* record = new (std::nothrow) HostRecord{{{refCount}, scripted.code, nullptr, &kHostKind, scripted.lineTag}, scripted, {}};
   if (!record) return nullptr;
-  for (const ErrorParameter& parameter : spec.parameters) {
+  for (const ErrorParameter& parameter : scripted.parameters) {
     if (!record->names.empty()) record->names += ',';
     record->names += parameter.name;
   }
@@ -60,19 +60,19 @@ HostRecord* NewRecord(const ErrorSpec& spec, std::uint32_t refCount) {
 }
 
 Common::ErrorRecord* Clone(const Common::ErrorRecord* record) {
-  HostRecord* copy = NewRecord(Of(record).spec, 1);
+  HostRecord* copy = NewRecord(Of(record).scripted, 1);
   return copy ? &copy->header : nullptr;
 }
 
 }  // namespace
 
-Common::Error MakeHostError(const std::vector<ErrorSpec>& chain) {
+Common::Error MakeHostError(const std::vector<ScriptedError>& chain) {
   // Innermost first, the chain built so far always held by `error`, so that a failed
   // allocation releases what was made. Each new record takes over a reference to the chain for
   // its reason link.
   Common::Error error;
-  for (auto spec = chain.rbegin(); spec != chain.rend(); ++spec) {
-    HostRecord* record = NewRecord(*spec, 1);
+  for (auto scripted = chain.rbegin(); scripted != chain.rend(); ++scripted) {
+    HostRecord* record = NewRecord(*scripted, 1);
     if (!record) throw std::bad_alloc();
     record->header.reason = error.Record();
     if (error.Record()) error.Record()->refCount.fetch_add(1);

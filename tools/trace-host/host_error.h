@@ -11,6 +11,6 @@ namespace TraceHost {
 
 // A handle on a new chain of records, `chain[0]` first, each later one the reason of the one
 // before; an empty chain gives the empty handle.
-Common::Error MakeHostError(const std::vector<ErrorSpec>& chain);
+Common::Error MakeHostError(const std::vector<ScriptedError>& chain);
 
 }  // namespace TraceHost

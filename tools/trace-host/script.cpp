@@ -200,24 +200,24 @@ ErrorParameter ErrorField(const JsonValue& object, const std::string& path, cons
 }
 
 // The record and its reasons, outermost first; a loop, so that a long chain needs no deep stack.
-std::vector<ErrorSpec> ErrorChain(const JsonValue& first, std::string path) {
-  std::vector<ErrorSpec> chain;
+std::vector<ScriptedError> ErrorChain(const JsonValue& first, std::string path) {
+  std::vector<ScriptedError> chain;
   for (const JsonValue* object = &first; object && object->type != JsonValue::Type::Null;
        object = object->Find("reason"), path = Member(path, "reason")) {
     Expect(*object, JsonValue::Type::Object, path);
     OnlyMembers(*object, {"code", "lineTag", "message", "parameters", "reason"}, path);
-    ErrorSpec spec;
-    spec.code = UInt32(Required(*object, "code", path), Member(path, "code"));
-    spec.lineTag = Optional(*object, "lineTag", path, std::uint64_t{0}, UInt64);
-    spec.message = Optional(*object, "message", path, Hollin::WideString(), Text);
+    ScriptedError scripted;
+    scripted.code = UInt32(Required(*object, "code", path), Member(path, "code"));
+    scripted.lineTag = Optional(*object, "lineTag", path, std::uint64_t{0}, UInt64);
+    scripted.message = Optional(*object, "message", path, Hollin::WideString(), Text);
     if (const JsonValue* parameters = object->Find("parameters")) {
       const std::string at = Member(path, "parameters");
       Expect(*parameters, JsonValue::Type::Array, at);
       for (std::size_t i = 0; i < parameters->items.size(); ++i) {
-        spec.parameters.push_back(ErrorField(parameters->items[i], Item(at, i), spec.parameters));
+        scripted.parameters.push_back(ErrorField(parameters->items[i], Item(at, i), scripted.parameters));
       }
     }
-    chain.push_back(std::move(spec));
+    chain.push_back(std::move(scripted));
   }
   return chain;
 }

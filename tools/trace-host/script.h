@@ -50,7 +50,7 @@ struct ErrorParameter {
 };
 
 // One record of an error's reason chain.
-struct ErrorSpec {
+struct ScriptedError {
   std::uint32_t code = 0;
   std::uint64_t lineTag = 0;
   Hollin::WideString message;
@@ -68,7 +68,7 @@ struct ScriptCall {
   bool nullParameters = false;  // formatted: a null parameter pointer
   std::vector<ScriptParameter> parameters;
   std::int32_t count = 0;
-  std::vector<ErrorSpec> errorChain;  // error: the record, then its reasons; empty: the empty handle
+  std::vector<ScriptedError> errorChain;  // error: the record, then its reasons; empty: the empty handle
 };
 
 struct ScriptProblem {

@@ -12,7 +12,7 @@
 namespace {
 
 using TraceHost::ErrorParameter;
-using TraceHost::ErrorSpec;
+using TraceHost::ScriptedError;
 
 ErrorParameter Parameter(const char* name, ErrorParameter::Type type) {
   ErrorParameter parameter;
@@ -21,8 +21,8 @@ ErrorParameter Parameter(const char* name, ErrorParameter::Type type) {
   return parameter;
 }
 
-std::vector<ErrorSpec> ThreeRecords() {
-  ErrorSpec outer;
+std::vector<ScriptedError> ThreeRecords() {
+  ScriptedError outer;
   outer.code = 0x00050012;
   outer.lineTag = 0x7D0;
   outer.message = TraceHost::WideFromUtf8("full \xE2\x86\x92");
@@ -33,9 +33,9 @@ std::vector<ErrorSpec> ThreeRecords() {
   ErrorParameter free = Parameter("free", ErrorParameter::Type::Number);
   free.number = 18446744073709551615ull;
   outer.parameters = {drive, path, free};
-  ErrorSpec middle;
+  ScriptedError middle;
   middle.code = 112;
-  ErrorSpec inner;
+  ScriptedError inner;
   inner.code = 5;
   inner.message = TraceHost::WideFromUtf8("denied");
   return {outer, middle, inner};
