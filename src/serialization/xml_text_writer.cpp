@@ -1,6 +1,5 @@
 #include "serialization/xml_text_writer.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,14 +38,46 @@ enum class ValueContext { kText, kAttribute };
 
 bool IsSpace(Common::WideChar c) { return c == 0x20; }
 
+// ASCII characters that stand for themselves wherever they are: runs of them are copied whole.
+constexpr bool IsPlainAscii(Common::WideChar c) {
+  return c > 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '>';
+}
+
+// Appends the `count` ASCII units at `text`, one growth of `line` for all of them.
+void AppendAscii(std::string& line, const Common::WideChar* text, std::size_t count) {
+  const std::size_t start = line.size();
+  line.resize(start + count);
+  char* out = &line[start];
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(text[i]);
+}
+
+// "&#N;" for a unit below U+0021.
+void AppendCharacterReference(std::string& line, Common::WideChar c) {
+  const auto code = static_cast<unsigned>(c);
+  line += "&#";
+  if (code >= 10) line += static_cast<char>('0' + code / 10);
+  line += static_cast<char>('0' + code % 10);
+  line += ';';
+}
+
 // Escapes one value so that a reader gives it back unchanged: a space is written raw only when
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
-void AppendEscaped(std::string& line, WideView value, ValueContext context) {
+// True when the value holds a line feed.
+bool AppendEscaped(std::string& line, WideView value, ValueContext context) {
   bool rawSpace = true;
+  bool lineFeed = false;
   const std::size_t length = value.size();
   for (std::size_t i = 0; i < length; ++i) {
     const Common::WideChar c = value[i];
+    if (IsPlainAscii(c)) {
+      std::size_t end = i + 1;
+      while (end < length && IsPlainAscii(value[end])) ++end;
+      AppendAscii(line, value.data() + i, end - i);
+      rawSpace = false;
+      i = end - 1;
+      continue;
+    }
     if (IsSpace(c) && !rawSpace && i != length - 1) {
       line += ' ';
       rawSpace = true;
@@ -54,9 +85,8 @@ void AppendEscaped(std::string& line, WideView value, ValueContext context) {
     }
     rawSpace = false;
     if (c < 0x21) {
-      char reference[8];
-      std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
-      line += reference;
+      lineFeed = lineFeed || c == '\n';
+      AppendCharacterReference(line, c);
     } else if (c == '<') {
       line += "&lt;";
     } else if (c == '&') {
@@ -71,6 +101,7 @@ void AppendEscaped(std::string& line, WideView value, ValueContext context) {
       AppendUnit(line, c);
     }
   }
+  return lineFeed;
 }
 
 // CDATA keeps multi-line texts readable; it cannot hold "]]>", CR (readers turn it into LF) or
@@ -177,10 +208,11 @@ class XmlTextWriter {
         line_ += kLineBreak;
         AppendTabs(line_, level + 1);
       }
-      if (FitsCdata(text)) {
+      // Only a text with a line feed can go as CDATA: the escaping finds it on its way.
+      const std::size_t start = line_.size();
+      if (AppendEscaped(line_, text, ValueContext::kText) && FitsCdata(text)) {
+        line_.resize(start);
         AppendCdata(line_, text);
-      } else {
-        AppendEscaped(line_, text, ValueContext::kText);
       }
     }
     if (breakAfter) {
