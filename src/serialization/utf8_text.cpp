@@ -4,11 +4,6 @@
 
 namespace Serialization {
 
-void AppendUtf8(std::string& out, Common::WideChar unit) {
-  unsigned char bytes[3];
-  out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
-}
-
 std::size_t Utf8Size(const Common::WideChar* text, std::size_t count) {
   std::size_t size = count;
   for (std::size_t i = 0; i < count; ++i) {

@@ -9,9 +9,6 @@
 
 namespace Serialization {
 
-// Appends the bytes of one code unit, NUL included, to a narrow buffer.
-void AppendUtf8(std::string& out, Common::WideChar unit);
-
 // Bytes of the UTF-8 form of the `count` units at `text`.
 std::size_t Utf8Size(const Common::WideChar* text, std::size_t count);
 

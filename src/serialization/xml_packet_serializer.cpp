@@ -193,7 +193,7 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   if (flags_ & kBinaryXml) {
     WriteBinaryXml(stream, tree.get());
   } else {
-    WriteXmlText(stream, tree.get(), flags_);
+    WriteXmlText(stream, tree.get(), flags_, &arena_);
   }
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.

@@ -1,12 +1,13 @@
 #include "serialization/xml_text_writer.h"
 
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "errors/utf8.h"
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
-#include "serialization/utf8_text.h"
 
 namespace Serialization {
 namespace {
@@ -24,13 +25,16 @@ constexpr std::size_t kTypicalLineBytes = 128;
 constexpr std::size_t kTypicalDepth = 8;
 
 using WideView = std::basic_string_view<Common::WideChar>;
+// The line being built; its memory comes from the caller's scratch resource.
+using Line = std::pmr::string;
 
-// Most units are ASCII: they skip the call into the shared encoder.
-void AppendUnit(std::string& out, Common::WideChar unit) {
+// Most units are ASCII: they skip the encoder.
+void AppendUnit(Line& out, Common::WideChar unit) {
   if (unit < 0x80) {
     out.push_back(static_cast<char>(unit));
   } else {
-    AppendUtf8(out, unit);
+    unsigned char bytes[3];
+    out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
   }
 }
 
@@ -44,7 +48,7 @@ constexpr bool IsPlainAscii(Common::WideChar c) {
 }
 
 // Appends the `count` ASCII units at `text`, one growth of `line` for all of them.
-void AppendAscii(std::string& line, const Common::WideChar* text, std::size_t count) {
+void AppendAscii(Line& line, const Common::WideChar* text, std::size_t count) {
   const std::size_t start = line.size();
   line.resize(start + count);
   char* out = &line[start];
@@ -52,7 +56,7 @@ void AppendAscii(std::string& line, const Common::WideChar* text, std::size_t co
 }
 
 // "&#N;" for a unit below U+0021.
-void AppendCharacterReference(std::string& line, Common::WideChar c) {
+void AppendCharacterReference(Line& line, Common::WideChar c) {
   const auto code = static_cast<unsigned>(c);
   line += "&#";
   if (code >= 10) line += static_cast<char>('0' + code / 10);
@@ -64,7 +68,7 @@ void AppendCharacterReference(std::string& line, Common::WideChar c) {
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
 // True when the value holds a line feed.
-bool AppendEscaped(std::string& line, WideView value, ValueContext context) {
+bool AppendEscaped(Line& line, WideView value, ValueContext context) {
   bool rawSpace = true;
   bool lineFeed = false;
   const std::size_t length = value.size();
@@ -115,7 +119,7 @@ bool FitsCdata(WideView text) {
   return true;
 }
 
-void AppendCdata(std::string& line, WideView text) {
+void AppendCdata(Line& line, WideView text) {
   line += "<![CDATA[";
   for (const Common::WideChar c : text) {
     if (c == '\n') {
@@ -127,7 +131,7 @@ void AppendCdata(std::string& line, WideView text) {
   line += "]]>";
 }
 
-void AppendCommentText(std::string& line, const Common::WideString& text) {
+void AppendCommentText(Line& line, const Common::WideString& text) {
   Common::WideChar previous = 0;
   for (const Common::WideChar c : text) {
     if (c == '\n') {
@@ -140,13 +144,16 @@ void AppendCommentText(std::string& line, const Common::WideString& text) {
   }
 }
 
-void AppendTabs(std::string& line, int count) {
+void AppendTabs(Line& line, int count) {
   if (count > 0) line.append(static_cast<std::size_t>(count), '\t');
 }
 
 class XmlTextWriter {
  public:
-  explicit XmlTextWriter(Common::o_file& out) : out_(out) { line_.reserve(kTypicalLineBytes); }
+  XmlTextWriter(Common::o_file& out, std::pmr::memory_resource* scratch)
+      : out_(out), line_(scratch) {
+    line_.reserve(kTypicalLineBytes);
+  }
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
@@ -238,7 +245,7 @@ class XmlTextWriter {
       int level;
     };
     if (!WriteStartTag(root)) return;
-    std::vector<OpenElement> open;
+    std::pmr::vector<OpenElement> open(line_.get_allocator());
     open.reserve(kTypicalDepth);
     open.push_back({&root, 0, rootLevel});
     while (!open.empty()) {
@@ -260,14 +267,15 @@ class XmlTextWriter {
   }
 
   Common::o_file& out_;
-  std::string line_;
+  Line line_;
 };
 
 }  // namespace
 
-void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags) {
+void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags,
+                  std::pmr::memory_resource* scratch) {
   if (root == nullptr) return;
-  XmlTextWriter(out).WriteDocument(*root, flags);
+  XmlTextWriter(out, scratch).WriteDocument(*root, flags);
 }
 
 }  // namespace Serialization
