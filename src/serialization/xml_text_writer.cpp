@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned char kUtf8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 constexpr char kLineBreak[] = "\r\n";
-constexpr char kCommentName[] = "!--";
+constexpr std::string_view kCommentName = "!--";  // compared by length first, not strlen
 // U+200B ZERO WIDTH SPACE: keeps two hyphens of a comment text from reading as "--".
 constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
