@@ -82,7 +82,7 @@ const WideChar* GetTextWide(const ErrorRecord* record, const char* name) {
 
 const char* GetTextNames(const ErrorRecord* record) { return LayoutOf(record).names; }
 
-constexpr ErrorKind kTextOperations = {DestroyBytes,  CloneSized,  GetTextMessage, GetTextNumber,
+constexpr ErrorKind kTextOperations = {DestroyBytes,  CloneSized,  {GetTextMessage}, GetTextNumber,
                                        GetTextNarrow, GetTextWide, GetTextNames};
 
 constexpr Parameter kPath = {"path", FieldType::Wide};

@@ -61,8 +61,9 @@ const char* GetUnpackedNames(const ErrorRecord* record) {
 
 }  // namespace
 
-const ErrorKind kKind = {DestroyBytes,      CloneSized,      GetUnpackedMessage, GetUnpackedNumber,
-                         GetUnpackedNarrow, GetUnpackedWide, GetUnpackedNames};
+const ErrorKind kKind = {DestroyBytes,      CloneSized,      {GetUnpackedMessage},
+                         GetUnpackedNumber, GetUnpackedNarrow, GetUnpackedWide,
+                         GetUnpackedNames};
 
 }  // namespace UnpackedRecord
 }  // namespace Common

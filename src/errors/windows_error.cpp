@@ -39,7 +39,7 @@ const WideChar* GetWindowsWide(const ErrorRecord*, const char*) { return nullptr
 
 const char* GetWindowsNames(const ErrorRecord*) { return "code,$module"; }
 
-constexpr ErrorKind kWindowsErrorKind = {DestroyBytes,     CloneWindowsError, WindowsErrorMessage,
+constexpr ErrorKind kWindowsErrorKind = {DestroyBytes,     CloneWindowsError, {WindowsErrorMessage},
                                          GetWindowsNumber, GetWindowsNarrow,  GetWindowsWide,
                                          GetWindowsNames};
 
