@@ -1,6 +1,7 @@
 #pragma once
-// The memory of one serializer's packet tree: nodes and their lists are carved out of blocks that
-// the serializer owns and frees all at once with itself, instead of one heap allocation each.
+// The memory of one serializer's packet tree: nodes, their lists and the text writer's working
+// memory are carved out of blocks that the serializer owns and frees all at once with itself,
+// instead of one heap allocation each.
 // Nothing is returned before the end, so a list that grows leaves its old storage behind; trees
 // are small, and the blocks grow with them.
 
@@ -27,7 +28,8 @@ class PacketArena : public std::pmr::memory_resource, private Common::NonCopyabl
     return this == &other;
   }
 
-  // A packed identity (four elements) fits in the first block; each further block doubles.
+  // A packed identity (four elements) and its writing fit in the first block; each further
+  // block doubles.
   static constexpr std::size_t kFirstBlockBytes = 2048;
 
   struct Block {
