@@ -1,6 +1,6 @@
-// Packing and unpacking a three-error chain with parameters, in bytes of packed form per second,
-// beside a plain copy of the same bytes into a new array as the floor that any packer pays; and
-// unpacking and copying a chain whose texts are long, where the cost per byte of text dominates.
+// Packing and unpacking a three-error chain with parameters (and unpacking the same with long
+// texts), in bytes of packed form per second, beside a plain copy of the same bytes into a new
+// array as the floor that any packer pays (for both chains).
 
 #include <benchmark/benchmark.h>
 
@@ -27,23 +27,17 @@ Error ThreeErrorChain() {
   return outer;
 }
 
-// The same three errors with texts of a few thousand characters each: a deep path, a long
-// message and a long token, as a failure that quotes a document or a command line carries.
-Error LongTextChain() {
-  const Common::WideString folder = HOLLIN_WIDE("\\nested folder of the job queue");
-  Common::WideString path = HOLLIN_WIDE("C:\\Program Files\\Velmora");
-  while (path.size() < 2000) path += folder;
-  path += HOLLIN_WIDE("\\icu38.dll");
+// The same shape with texts of some kilobytes, as a long error text or a path list makes them:
+// the decoder's speed on its texts rather than on its record heads.
+Error ChainWithLongTexts() {
   Common::WideString message;
-  while (message.size() < 4000) {
-    message += HOLLIN_WIDE("Cannot find the symbol in dynamic library. ");
-  }
-  Common::WideString token;
-  while (token.size() < 3000) token += HOLLIN_WIDE("--option=value with spaces ");
+  while (message.size() < 4000) message += HOLLIN_WIDE("The component could not be started. ");
+  Common::WideString path = HOLLIN_WIDE("C:\\Program Files\\Velmora");
+  while (path.size() < 2000) path += HOLLIN_WIDE("\\Common\\Shared\\Components");
   Error outer = Common::MakePathError(0x1001, 0x00140FA2, path.c_str(), "ures_openDirect");
-  Error middle = Common::MakeTokenError(0x1002, 0x00000017, message.c_str(), token,
+  Error middle = Common::MakeTokenError(0x1002, 0x00000017, message.c_str(), path.c_str(),
                                         "ures_openDirect_3_8");
-  Common::SetReason(middle, Common::MakeWindowsError(127));
+  Common::SetReason(middle, Error(0x1003, 0x00010002, message.c_str()));
   Common::SetReason(outer, middle);
   return outer;
 }
@@ -67,7 +61,7 @@ void PackError(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * length);
 }
 
-void Unpack(benchmark::State& state, const Error& chain) {
+void UnpackChain(benchmark::State& state, const Error& chain) {
   const std::vector<unsigned char> packed = Packed(chain);
   for (auto _ : state) {
     Error error = Common::UnpackError(packed.data(), static_cast<std::uint32_t>(packed.size()));
@@ -77,8 +71,8 @@ void Unpack(benchmark::State& state, const Error& chain) {
   state.SetLabel(std::to_string(packed.size()) + " bytes");
 }
 
-void UnpackError(benchmark::State& state) { Unpack(state, ThreeErrorChain()); }
-void UnpackErrorWithLongTexts(benchmark::State& state) { Unpack(state, LongTextChain()); }
+void UnpackError(benchmark::State& state) { UnpackChain(state, ThreeErrorChain()); }
+void UnpackErrorWithLongTexts(benchmark::State& state) { UnpackChain(state, ChainWithLongTexts()); }
 
 // As the resource files receive it: the chain at the front of a zero-filled 4096-byte buffer.
 void UnpackErrorFromFixedBuffer(benchmark::State& state) {
@@ -92,7 +86,7 @@ void UnpackErrorFromFixedBuffer(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packedSize));
 }
 
-void Copy(benchmark::State& state, const Error& chain) {
+void CopyChain(benchmark::State& state, const Error& chain) {
   const std::vector<unsigned char> packed = Packed(chain);
   for (auto _ : state) {
     auto* copy = new unsigned char[packed.size()];
@@ -104,8 +98,10 @@ void Copy(benchmark::State& state, const Error& chain) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * packed.size()));
 }
 
-void CopyPackedBytes(benchmark::State& state) { Copy(state, ThreeErrorChain()); }
-void CopyPackedBytesWithLongTexts(benchmark::State& state) { Copy(state, LongTextChain()); }
+void CopyPackedBytes(benchmark::State& state) { CopyChain(state, ThreeErrorChain()); }
+void CopyPackedBytesWithLongTexts(benchmark::State& state) {
+  CopyChain(state, ChainWithLongTexts());
+}
 
 BENCHMARK(PackError);
 BENCHMARK(UnpackError);
