@@ -7,7 +7,8 @@ Reads <folder>/native/*.json and <folder>/windows/*.json (Google Benchmark's JSO
 median of each case over its repetitions), prints the table of every performance target with
 its peer, ratio and verdict, and writes it to <folder>/table.md; when <folder>/trace-profile.txt
 (perf report --children of one native trace) is there, a second table says where one trace's
-time goes. Then the dates, core counts and the machine's load (<folder>/load.txt) of the run. Draws throughput against threads for hollin and its peers with gnuplot into
+time goes. Then the dates, core counts and the machine's load (<folder>/load.txt) of the run.
+Draws throughput against threads for hollin and its peers with gnuplot into
 <folder>/threads.svg. Benchmarks and functions are found by name, so a figure whose benchmark
 is missing shows as not measured instead of failing.
 """
@@ -164,6 +165,17 @@ def trace_rows(table):
             table.add_unmeasured(figure, build, "", "reported")
         else:
             table.add(figure, build, format_time(above), "", "", "", "reported", "")
+
+
+def allocation_rows(table):
+    for kind in ("MessageTrace", "FormattedTrace", "ErrorTrace"):
+        entry = table.find("native", f"CountAllocations/{kind}")
+        figure = f"Heap allocations per {kind}"
+        if entry is None:
+            table.add_unmeasured(figure, "native", "", "reported")
+            continue
+        table.add(figure, "native", f"{entry['allocations_per_trace']:.1f}", "", "", "",
+                  "reported", "")
 
 
 def serializer_rows(table):
@@ -364,7 +376,7 @@ def main():
     folder = Path(sys.argv[1])
     results, contexts = load(folder)
     table = Table(results)
-    for rows in (lock_rows, trace_rows, serializer_rows, load_rows, pending_rows):
+    for rows in (lock_rows, trace_rows, allocation_rows, serializer_rows, load_rows, pending_rows):
         rows(table)
     text = table.markdown()
     profile = folder / "trace-profile.txt"
