@@ -162,6 +162,17 @@ TEST(DllStartUp, ExceptionStateIsEachThreadsOwnAndGoesWithThreadAndModule) {
     WaitForSingleObject(end.Get(), INFINITE);
   };
   WindowsThread running(runningBody);
+  // Whichever way the test ends, the thread ends before what it refers to.
+  struct EndRunning {
+    const Windows::ScopedKernelObject& call;
+    const Windows::ScopedKernelObject& end;
+    WindowsThread& running;
+    ~EndRunning() {
+      SetEvent(call.Get());
+      SetEvent(end.Get());
+      running.Join();
+    }
+  } endRunning{call, end, running};
   WaitForSingleObject(ready.Get(), INFINITE);
   EXPECT_EQ(runningWarmUp, 0);
 
@@ -202,8 +213,6 @@ TEST(DllStartUp, ExceptionStateIsEachThreadsOwnAndGoesWithThreadAndModule) {
   EXPECT_EQ(HeapBytesInUse(), heapBeforeLoad) << "heap bytes kept by the module's threads";
   EXPECT_EQ(HandlesInUse(), handlesBeforeLoad) << "handles kept by the module's threads";
   EXPECT_EQ(FreeTlsIndexes(), tlsBeforeLoad) << "TLS indexes kept by the module";
-  SetEvent(end.Get());
-  running.Join();
 }
 
 }  // namespace
