@@ -1,10 +1,14 @@
 #include "serialization/xml_text_writer.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <memory_resource>
-#include <string>
+#include <new>
 #include <string_view>
 #include <vector>
 
+#include "core/non_copyable.h"
 #include "errors/utf8.h"
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
@@ -21,90 +25,194 @@ constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
 // Most lines are a tag or two; the buffer grows past this only for long texts.
 constexpr std::size_t kTypicalLineBytes = 128;
+// A whole packet held in memory: a packed identity is some 150 bytes.
+constexpr std::size_t kTypicalDocumentBytes = 256;
 // Packets are a few levels deep: room for them costs one allocation for the whole document.
 constexpr std::size_t kTypicalDepth = 8;
+// The most bytes one code unit becomes anywhere: "&quot;".
+constexpr std::size_t kMaxBytesPerUnit = 6;
 
 using WideView = std::basic_string_view<Common::WideChar>;
-// The line being built; its memory comes from the caller's scratch resource.
-using Line = std::pmr::string;
 
-// Most units are ASCII: they skip the encoder.
-void AppendUnit(Line& out, Common::WideChar unit) {
-  if (unit < 0x80) {
-    out.push_back(static_cast<char>(unit));
-  } else {
-    unsigned char bytes[3];
-    out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
+// The bytes being built, in memory from the caller's scratch resource. Each append makes room
+// for its worst case first and then writes through a plain pointer, so the loops over a text
+// test no bounds per unit.
+class ByteBuffer : private Common::NonCopyable {
+ public:
+  ByteBuffer(std::pmr::memory_resource* memory, std::size_t capacity) : memory_(memory) {
+    begin_ = static_cast<unsigned char*>(memory_->allocate(capacity, 1));
+    end_ = begin_;
+    limit_ = begin_ + capacity;
   }
-}
+  ~ByteBuffer() { memory_->deallocate(begin_, Capacity(), 1); }
+
+  // At least `count` free bytes past the end; Commit tells how many of them were written.
+  unsigned char* Room(std::size_t count) {
+    if (static_cast<std::size_t>(limit_ - end_) < count) Grow(count);
+    return end_;
+  }
+  void Commit(unsigned char* end) { end_ = end; }
+
+  void Append(const char* bytes, std::size_t count) {
+    unsigned char* out = Room(count);
+    std::memcpy(out, bytes, count);
+    end_ = out + count;
+  }
+  void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
+  template <std::size_t N>
+  void Append(const char (&literal)[N]) {
+    Append(literal, N - 1);
+  }
+  void Append(char byte) {
+    *Room(1) = static_cast<unsigned char>(byte);
+    ++end_;
+  }
+
+  const unsigned char* Data() const { return begin_; }
+  std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
+  bool Empty() const { return end_ == begin_; }
+  void Truncate(std::size_t size) { end_ = begin_ + size; }
+
+ private:
+  std::size_t Capacity() const { return static_cast<std::size_t>(limit_ - begin_); }
+
+  void Grow(std::size_t count) {
+    const std::size_t size = Size();
+    if (count > std::numeric_limits<std::size_t>::max() / 2 - size) throw std::bad_alloc();
+    const std::size_t capacity = std::max(2 * Capacity(), size + count);
+    auto* grown = static_cast<unsigned char*>(memory_->allocate(capacity, 1));
+    std::memcpy(grown, begin_, size);
+    memory_->deallocate(begin_, Capacity(), 1);
+    begin_ = grown;
+    end_ = grown + size;
+    limit_ = grown + capacity;
+  }
+
+  std::pmr::memory_resource* memory_;
+  unsigned char* begin_;
+  unsigned char* end_;
+  unsigned char* limit_;
+};
 
 enum class ValueContext { kText, kAttribute };
 
 bool IsSpace(Common::WideChar c) { return c == 0x20; }
 
-// ASCII characters that stand for themselves wherever they are: runs of them are copied whole.
-constexpr bool IsPlainAscii(Common::WideChar c) {
-  return c > 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '>';
+// What the escaping does with each ASCII unit, in text and in attribute values.
+enum UnitKind : unsigned char {
+  kCopy,       // stands for itself
+  kSpace,      // raw or a character reference, by position
+  kReference,  // below U+0020: a character reference
+  kLess,
+  kAmpersand,
+  kQuote,    // attribute values only
+  kGreater,  // text only: escaped after "]]"
+};
+
+struct UnitKinds {
+  UnitKind text[0x80];
+  UnitKind attribute[0x80];
+};
+
+constexpr UnitKinds MakeUnitKinds() {
+  UnitKinds kinds{};
+  for (unsigned c = 0; c < 0x80; ++c) {
+    UnitKind kind = kCopy;
+    if (c < 0x20) kind = kReference;
+    if (c == ' ') kind = kSpace;
+    if (c == '<') kind = kLess;
+    if (c == '&') kind = kAmpersand;
+    kinds.text[c] = c == '>' ? kGreater : kind;
+    kinds.attribute[c] = c == '"' ? kQuote : kind;
+  }
+  return kinds;
 }
 
-// Appends the `count` ASCII units at `text`, one growth of `line` for all of them.
-void AppendAscii(Line& line, const Common::WideChar* text, std::size_t count) {
-  const std::size_t start = line.size();
-  line.resize(start + count);
-  char* out = &line[start];
-  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(text[i]);
+constexpr UnitKinds kUnitKinds = MakeUnitKinds();
+
+unsigned char* PutBytes(unsigned char* out, std::string_view bytes) {
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out + bytes.size();
+}
+
+// Most units are ASCII: they skip the encoder.
+unsigned char* PutUnit(unsigned char* out, Common::WideChar unit) {
+  if (unit < 0x80) {
+    *out = static_cast<unsigned char>(unit);
+    return out + 1;
+  }
+  return out + Common::EncodeUtf8(unit, out);
 }
 
 // "&#N;" for a unit below U+0021.
-void AppendCharacterReference(Line& line, Common::WideChar c) {
-  const auto code = static_cast<unsigned>(c);
-  line += "&#";
-  if (code >= 10) line += static_cast<char>('0' + code / 10);
-  line += static_cast<char>('0' + code % 10);
-  line += ';';
+unsigned char* PutCharacterReference(unsigned char* out, unsigned code) {
+  *out++ = '&';
+  *out++ = '#';
+  if (code >= 10) *out++ = static_cast<unsigned char>('0' + code / 10);
+  *out++ = static_cast<unsigned char>('0' + code % 10);
+  *out++ = ';';
+  return out;
 }
 
 // Escapes one value so that a reader gives it back unchanged: a space is written raw only when
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
 // True when the value holds a line feed.
-bool AppendEscaped(Line& line, WideView value, ValueContext context) {
+bool AppendEscaped(ByteBuffer& buffer, WideView value, ValueContext context) {
+  const UnitKind* kinds =
+      context == ValueContext::kText ? kUnitKinds.text : kUnitKinds.attribute;
+  const Common::WideChar* text = value.data();
+  const std::size_t length = value.size();
+  unsigned char* out = buffer.Room(kMaxBytesPerUnit * length);
   bool rawSpace = true;
   bool lineFeed = false;
-  const std::size_t length = value.size();
   for (std::size_t i = 0; i < length; ++i) {
-    const Common::WideChar c = value[i];
-    if (IsPlainAscii(c)) {
-      std::size_t end = i + 1;
-      while (end < length && IsPlainAscii(value[end])) ++end;
-      AppendAscii(line, value.data() + i, end - i);
+    const auto c = static_cast<unsigned>(text[i]);
+    if (c >= 0x80) {
+      out += Common::EncodeUtf8(text[i], out);
       rawSpace = false;
-      i = end - 1;
       continue;
     }
-    if (IsSpace(c) && !rawSpace && i != length - 1) {
-      line += ' ';
+    const UnitKind kind = kinds[c];
+    if (kind == kCopy) {
+      *out++ = static_cast<unsigned char>(c);
+      rawSpace = false;
+      continue;
+    }
+    if (kind == kSpace && !rawSpace && i != length - 1) {
+      *out++ = ' ';
       rawSpace = true;
       continue;
     }
     rawSpace = false;
-    if (c < 0x21) {
-      lineFeed = lineFeed || c == '\n';
-      AppendCharacterReference(line, c);
-    } else if (c == '<') {
-      line += "&lt;";
-    } else if (c == '&') {
-      line += "&amp;";
-    } else if (c == '"' && context == ValueContext::kAttribute) {
-      line += "&quot;";
-    } else if (c == '>' && context == ValueContext::kText && i >= 2 && value[i - 1] == ']' &&
-               value[i - 2] == ']') {
-      // "]]>" may not stand in character data; the other greater-than signs stay as they are.
-      line += "&gt;";
-    } else {
-      AppendUnit(line, c);
+    switch (kind) {
+      case kSpace:
+      case kReference:
+        lineFeed = lineFeed || c == '\n';
+        out = PutCharacterReference(out, c);
+        break;
+      case kLess:
+        out = PutBytes(out, "&lt;");
+        break;
+      case kAmpersand:
+        out = PutBytes(out, "&amp;");
+        break;
+      case kQuote:
+        out = PutBytes(out, "&quot;");
+        break;
+      case kGreater:
+        // "]]>" may not stand in character data; the other greater-than signs stay as they are.
+        if (i >= 2 && text[i - 1] == ']' && text[i - 2] == ']') {
+          out = PutBytes(out, "&gt;");
+        } else {
+          *out++ = '>';
+        }
+        break;
+      case kCopy:
+        break;
     }
   }
+  buffer.Commit(out);
   return lineFeed;
 }
 
@@ -119,80 +227,99 @@ bool FitsCdata(WideView text) {
   return true;
 }
 
-void AppendCdata(Line& line, WideView text) {
-  line += "<![CDATA[";
+void AppendCdata(ByteBuffer& buffer, WideView text) {
+  buffer.Append("<![CDATA[");
+  unsigned char* out = buffer.Room(kMaxBytesPerUnit * text.size());
   for (const Common::WideChar c : text) {
-    if (c == '\n') {
-      line += kLineBreak;
-    } else {
-      AppendUnit(line, c);
-    }
+    out = c == '\n' ? PutBytes(out, kLineBreak) : PutUnit(out, c);
   }
-  line += "]]>";
+  buffer.Commit(out);
+  buffer.Append("]]>");
 }
 
-void AppendCommentText(Line& line, const Common::WideString& text) {
+void AppendCommentText(ByteBuffer& buffer, const Common::WideString& text) {
+  unsigned char* out = buffer.Room(kMaxBytesPerUnit * text.size());
   Common::WideChar previous = 0;
   for (const Common::WideChar c : text) {
     if (c == '\n') {
-      line += kLineBreak;
+      out = PutBytes(out, kLineBreak);
     } else {
-      if (c == '-' && previous == '-') line += kZeroWidthSpace;
-      AppendUnit(line, c);
+      if (c == '-' && previous == '-') out = PutBytes(out, kZeroWidthSpace);
+      out = PutUnit(out, c);
     }
     previous = c;
   }
+  buffer.Commit(out);
 }
 
-void AppendTabs(Line& line, int count) {
-  if (count > 0) line.append(static_cast<std::size_t>(count), '\t');
+void AppendTabs(ByteBuffer& buffer, int count) {
+  if (count <= 0) return;
+  unsigned char* out = buffer.Room(static_cast<std::size_t>(count));
+  std::memset(out, '\t', static_cast<std::size_t>(count));
+  buffer.Commit(out + count);
 }
 
+// Writes a document either line by line into a stream, or whole into its buffer, for the
+// caller to take (`out` null).
 class XmlTextWriter {
  public:
-  XmlTextWriter(Common::o_file& out, std::pmr::memory_resource* scratch)
-      : out_(out), line_(scratch) {
-    line_.reserve(kTypicalLineBytes);
-  }
+  XmlTextWriter(Common::o_file* out, std::pmr::memory_resource* scratch)
+      : out_(out),
+        scratch_(scratch),
+        line_(scratch, out != nullptr ? kTypicalLineBytes : kTypicalDocumentBytes) {}
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
-    if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
-    if (!(flags & kNoXmlDeclaration)) Common::WriteExactly(out_, kDeclaration, sizeof kDeclaration - 1);
+    if (flags & kByteOrderMark) {
+      WriteWhole(reinterpret_cast<const char*>(kUtf8ByteOrderMark), sizeof kUtf8ByteOrderMark);
+    }
+    if (!(flags & kNoXmlDeclaration)) WriteWhole(kDeclaration, sizeof kDeclaration - 1);
     WriteElementTree(root, (flags & kIndentedXml) ? 0 : kNoIndent);
-    Common::WriteExactly(out_, kLineBreak, sizeof kLineBreak - 1);
+    WriteWhole(kLineBreak, sizeof kLineBreak - 1);
   }
 
+  const ByteBuffer& Buffer() const { return line_; }
+
  private:
+  // A piece that is a write of its own on a stream.
+  void WriteWhole(const char* bytes, std::size_t count) {
+    if (out_ != nullptr) {
+      Common::WriteExactly(*out_, bytes, count);
+    } else {
+      line_.Append(bytes, count);
+    }
+  }
+
   void WriteLine() {
-    Common::WriteExactly(out_, line_.data(), line_.size());
-    line_.clear();
+    if (out_ == nullptr) return;
+    Common::WriteExactly(*out_, line_.Data(), line_.Size());
+    line_.Truncate(0);
   }
 
   // The start tag, or the whole element when it has no content: a comment or an empty
   // element. True when its content and end tag are still to come.
   bool WriteStartTag(const PacketNode& node) {
-    line_ += '<';
-    line_ += node.name;
+    line_.Append('<');
+    line_.Append(node.name);
     if (node.name == kCommentName && !node.texts.empty()) {
-      line_ += ' ';
+      line_.Append(' ');
       AppendCommentText(line_, node.texts.front());
-      line_ += " -->";
+      line_.Append(" -->");
       WriteLine();
       return false;
     }
     for (const auto& [name, value] : node.attributes) {
-      line_ += ' ';
-      line_ += name;
-      line_ += "=\"";
+      line_.Append(' ');
+      line_.Append(name);
+      line_.Append("=\"");
       AppendEscaped(line_, value, ValueContext::kAttribute);
-      line_ += '"';
+      line_.Append('"');
     }
     if (node.texts.size() == 1 && node.texts.front().empty()) {
-      line_ += " />";
+      line_.Append(" />");
       WriteLine();
       return false;
     }
-    line_ += '>';
+    line_.Append('>');
     return true;
   }
 
@@ -209,30 +336,30 @@ class XmlTextWriter {
     if (!text.empty()) {
       if (!first && text.size() >= 2 && IsSpace(text.front())) {
         text.remove_prefix(1);
-        line_ += kLineBreak;
+        line_.Append(kLineBreak);
         AppendTabs(line_, level + 1);
       } else if (pretty) {
-        line_ += kLineBreak;
+        line_.Append(kLineBreak);
         AppendTabs(line_, level + 1);
       }
       // Only a text with a line feed can go as CDATA: the escaping finds it on its way.
-      const std::size_t start = line_.size();
+      const std::size_t start = line_.Size();
       if (AppendEscaped(line_, text, ValueContext::kText) && FitsCdata(text)) {
-        line_.resize(start);
+        line_.Truncate(start);
         AppendCdata(line_, text);
       }
     }
     if (breakAfter) {
-      line_ += kLineBreak;
+      line_.Append(kLineBreak);
       if (!last) AppendTabs(line_, level + 1);
     }
   }
 
   void WriteEndTag(const PacketNode& node, int level) {
     AppendTabs(line_, level);
-    line_ += "</";
-    line_ += node.name;
-    line_ += '>';
+    line_.Append("</");
+    line_.Append(node.name);
+    line_.Append('>');
     WriteLine();
   }
 
@@ -245,7 +372,7 @@ class XmlTextWriter {
       int level;
     };
     if (!WriteStartTag(root)) return;
-    std::pmr::vector<OpenElement> open(line_.get_allocator());
+    std::pmr::vector<OpenElement> open(scratch_);
     open.reserve(kTypicalDepth);
     open.push_back({&root, 0, rootLevel});
     while (!open.empty()) {
@@ -260,14 +387,15 @@ class XmlTextWriter {
         open.pop_back();
         continue;
       }
-      if (!line_.empty()) WriteLine();
+      if (!line_.Empty()) WriteLine();
       const PacketNode& child = *node.children[i];
       if (WriteStartTag(child)) open.push_back({&child, 0, level >= 0 ? level + 1 : kNoIndent});
     }
   }
 
-  Common::o_file& out_;
-  Line line_;
+  Common::o_file* out_;
+  std::pmr::memory_resource* scratch_;
+  ByteBuffer line_;
 };
 
 }  // namespace
@@ -275,7 +403,16 @@ class XmlTextWriter {
 void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags,
                   std::pmr::memory_resource* scratch) {
   if (root == nullptr) return;
-  XmlTextWriter(out, scratch).WriteDocument(*root, flags);
+  XmlTextWriter(&out, scratch).WriteDocument(*root, flags);
+}
+
+std::vector<unsigned char> XmlTextBytes(const PacketNode* root, std::uint32_t flags,
+                                        std::pmr::memory_resource* scratch) {
+  if (root == nullptr) return {};
+  XmlTextWriter writer(nullptr, scratch);
+  writer.WriteDocument(*root, flags);
+  const ByteBuffer& document = writer.Buffer();
+  return std::vector<unsigned char>(document.Data(), document.Data() + document.Size());
 }
 
 }  // namespace Serialization
