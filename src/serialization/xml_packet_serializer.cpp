@@ -188,13 +188,11 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   const std::unique_ptr<PacketNode> tree = std::move(root_);
   current_ = nullptr;
   if (!tree) return {};
+  // Text is built whole in the arena and copied out once, with no stream in between.
+  if (!(flags_ & kBinaryXml)) return XmlTextBytes(tree.get(), flags_, &arena_);
   Common::buf_ofile<unsigned char> stream;
   stream.bytes.reserve(kTypicalPacketBytes);
-  if (flags_ & kBinaryXml) {
-    WriteBinaryXml(stream, tree.get());
-  } else {
-    WriteXmlText(stream, tree.get(), flags_, &arena_);
-  }
+  WriteBinaryXml(stream, tree.get());
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.
   return std::move(stream.bytes);
