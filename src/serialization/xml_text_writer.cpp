@@ -13,6 +13,10 @@
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Serialization {
 namespace {
 
@@ -27,12 +31,28 @@ constexpr int kNoIndent = -1;
 constexpr std::size_t kTypicalLineBytes = 128;
 // A whole packet held in memory: a packed identity is some 150 bytes.
 constexpr std::size_t kTypicalDocumentBytes = 256;
-// Packets are a few levels deep: room for them costs one allocation for the whole document.
+// Packets are a few levels deep: that many open elements are kept without an allocation.
 constexpr std::size_t kTypicalDepth = 8;
 // The most bytes one code unit becomes anywhere: "&quot;".
 constexpr std::size_t kMaxBytesPerUnit = 6;
 
 using WideView = std::basic_string_view<Common::WideChar>;
+
+// Names and tags are a few bytes long: two overlapping word moves instead of a call to memcpy.
+inline void CopyBytes(unsigned char* out, const char* bytes, std::size_t count) {
+  if (count >= 8 && count <= 16) {
+    std::uint64_t head;
+    std::uint64_t tail;
+    std::memcpy(&head, bytes, 8);
+    std::memcpy(&tail, bytes + count - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + count - 8, &tail, 8);
+  } else if (count < 8) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<unsigned char>(bytes[i]);
+  } else {
+    std::memcpy(out, bytes, count);
+  }
+}
 
 // The bytes being built, in memory from the caller's scratch resource. Each append makes room
 // for its worst case first and then writes through a plain pointer, so the loops over a text
@@ -55,7 +75,7 @@ class ByteBuffer : private Common::NonCopyable {
 
   void Append(const char* bytes, std::size_t count) {
     unsigned char* out = Room(count);
-    std::memcpy(out, bytes, count);
+    CopyBytes(out, bytes, count);
     end_ = out + count;
   }
   void Append(std::string_view bytes) { Append(bytes.data(), bytes.size()); }
@@ -154,6 +174,102 @@ unsigned char* PutCharacterReference(unsigned char* out, unsigned code) {
   return out;
 }
 
+// The state of one value's escaping: where it writes, whether the last unit written was a raw
+// space, and whether a line feed was seen.
+struct Escaping {
+  unsigned char* out;
+  bool rawSpace;
+  bool lineFeed;
+};
+
+// One unit of the value `text` of `length` units, at index `i`.
+inline void EscapeUnit(Escaping& state, const UnitKind* kinds, const Common::WideChar* text,
+                       std::size_t i, std::size_t length) {
+  const auto c = static_cast<unsigned>(text[i]);
+  if (c >= 0x80) {
+    state.out += Common::EncodeUtf8(text[i], state.out);
+    state.rawSpace = false;
+    return;
+  }
+  const UnitKind kind = kinds[c];
+  if (kind == kCopy) {
+    *state.out++ = static_cast<unsigned char>(c);
+    state.rawSpace = false;
+    return;
+  }
+  if (kind == kSpace && !state.rawSpace && i != length - 1) {
+    *state.out++ = ' ';
+    state.rawSpace = true;
+    return;
+  }
+  state.rawSpace = false;
+  switch (kind) {
+    case kSpace:
+    case kReference:
+      state.lineFeed = state.lineFeed || c == '\n';
+      state.out = PutCharacterReference(state.out, c);
+      break;
+    case kLess:
+      state.out = PutBytes(state.out, "&lt;");
+      break;
+    case kAmpersand:
+      state.out = PutBytes(state.out, "&amp;");
+      break;
+    case kQuote:
+      state.out = PutBytes(state.out, "&quot;");
+      break;
+    case kGreater:
+      // "]]>" may not stand in character data; the other greater-than signs stay as they are.
+      if (i >= 2 && text[i - 1] == ']' && text[i - 2] == ']') {
+        state.out = PutBytes(state.out, "&gt;");
+      } else {
+        *state.out++ = '>';
+      }
+      break;
+    case kCopy:
+      break;
+  }
+}
+
+#if defined(__SSE2__)
+constexpr std::size_t kBlockUnits = 8;
+
+// Copies the eight units at `text + i` as bytes when each stands for itself: ASCII above the
+// space other than the four markup characters, or a space that may stay raw. Otherwise writes
+// nothing and returns how many units from `i` on the unit-wise escaping should take first.
+inline std::size_t CopyPlainBlock(Escaping& state, const Common::WideChar* text, std::size_t i,
+                                  std::size_t length) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+  // Signed comparisons: units from U+8000 up count as negative and fail the first one.
+  const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x20)),
+                                      _mm_cmplt_epi16(units, _mm_set1_epi16(0x80)));
+  const __m128i markup =
+      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('<')),
+                                _mm_cmpeq_epi16(units, _mm_set1_epi16('&'))),
+                   _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                _mm_cmpeq_epi16(units, _mm_set1_epi16('>'))));
+  const __m128i spaces = _mm_cmpeq_epi16(units, _mm_set1_epi16(' '));
+  const __m128i plain = _mm_or_si128(_mm_andnot_si128(markup, ascii), spaces);
+  const auto notPlain = static_cast<unsigned>(~_mm_movemask_epi8(plain) & 0xFFFF);
+  if (notPlain != 0) return static_cast<std::size_t>(__builtin_ctz(notPlain)) / 2 + 1;
+  // One bit per unit.
+  const auto space =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(spaces, _mm_setzero_si128())));
+  if (space != 0) {
+    // A space stays raw only between two other characters of the value and not after a raw
+    // space; the unit-wise escaping decides every other case.
+    const bool endsValue = i + kBlockUnits == length && (space & 0x80) != 0;
+    if ((space & (space >> 1)) != 0 || ((space & 1) != 0 && state.rawSpace) || endsValue) {
+      return kBlockUnits;
+    }
+  }
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(state.out), _mm_packus_epi16(units, units));
+  state.out += kBlockUnits;
+  state.rawSpace = (space & 0x80) != 0;
+  return 0;
+}
+#endif
+
 // Escapes one value so that a reader gives it back unchanged: a space is written raw only when
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
@@ -163,57 +279,24 @@ bool AppendEscaped(ByteBuffer& buffer, WideView value, ValueContext context) {
       context == ValueContext::kText ? kUnitKinds.text : kUnitKinds.attribute;
   const Common::WideChar* text = value.data();
   const std::size_t length = value.size();
-  unsigned char* out = buffer.Room(kMaxBytesPerUnit * length);
-  bool rawSpace = true;
-  bool lineFeed = false;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto c = static_cast<unsigned>(text[i]);
-    if (c >= 0x80) {
-      out += Common::EncodeUtf8(text[i], out);
-      rawSpace = false;
+  Escaping state{buffer.Room(kMaxBytesPerUnit * length), true, false};
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Most values are long runs of plain ASCII with single spaces: those go eight at a time.
+  while (i + kBlockUnits <= length) {
+    const std::size_t unitWise = CopyPlainBlock(state, text, i, length);
+    if (unitWise == 0) {
+      i += kBlockUnits;
       continue;
     }
-    const UnitKind kind = kinds[c];
-    if (kind == kCopy) {
-      *out++ = static_cast<unsigned char>(c);
-      rawSpace = false;
-      continue;
-    }
-    if (kind == kSpace && !rawSpace && i != length - 1) {
-      *out++ = ' ';
-      rawSpace = true;
-      continue;
-    }
-    rawSpace = false;
-    switch (kind) {
-      case kSpace:
-      case kReference:
-        lineFeed = lineFeed || c == '\n';
-        out = PutCharacterReference(out, c);
-        break;
-      case kLess:
-        out = PutBytes(out, "&lt;");
-        break;
-      case kAmpersand:
-        out = PutBytes(out, "&amp;");
-        break;
-      case kQuote:
-        out = PutBytes(out, "&quot;");
-        break;
-      case kGreater:
-        // "]]>" may not stand in character data; the other greater-than signs stay as they are.
-        if (i >= 2 && text[i - 1] == ']' && text[i - 2] == ']') {
-          out = PutBytes(out, "&gt;");
-        } else {
-          *out++ = '>';
-        }
-        break;
-      case kCopy:
-        break;
+    for (const std::size_t stop = i + unitWise; i < stop; ++i) {
+      EscapeUnit(state, kinds, text, i, length);
     }
   }
-  buffer.Commit(out);
-  return lineFeed;
+#endif
+  for (; i < length; ++i) EscapeUnit(state, kinds, text, i, length);
+  buffer.Commit(state.out);
+  return state.lineFeed;
 }
 
 // CDATA keeps multi-line texts readable; it cannot hold "]]>", CR (readers turn it into LF) or
@@ -258,6 +341,39 @@ void AppendTabs(ByteBuffer& buffer, int count) {
   std::memset(out, '\t', static_cast<std::size_t>(count));
   buffer.Commit(out + count);
 }
+
+struct OpenElement {
+  const PacketNode* node;
+  std::size_t nextText;
+  int level;
+};
+
+// The elements being written, innermost last: the first few levels in place, deeper ones in
+// the scratch resource.
+class OpenElements : private Common::NonCopyable {
+ public:
+  explicit OpenElements(std::pmr::memory_resource* memory) : deeper_(memory) {}
+
+  bool Empty() const { return count_ == 0; }
+  OpenElement& Top() { return count_ <= kTypicalDepth ? shallow_[count_ - 1] : deeper_.back(); }
+  void Push(const OpenElement& element) {
+    if (count_ < kTypicalDepth) {
+      shallow_[count_] = element;
+    } else {
+      deeper_.push_back(element);
+    }
+    ++count_;
+  }
+  void Pop() {
+    if (count_ > kTypicalDepth) deeper_.pop_back();
+    --count_;
+  }
+
+ private:
+  OpenElement shallow_[kTypicalDepth];
+  std::pmr::vector<OpenElement> deeper_;
+  std::size_t count_ = 0;
+};
 
 // Writes a document either line by line into a stream, or whole into its buffer, for the
 // caller to take (`out` null).
@@ -366,17 +482,11 @@ class XmlTextWriter {
   // Depth first through a stack of its own, not the caller's: a tree is as deep as memory
   // allows, and the thread that asks for the packet may have a small stack.
   void WriteElementTree(const PacketNode& root, int rootLevel) {
-    struct OpenElement {
-      const PacketNode* node;
-      std::size_t nextText;
-      int level;
-    };
     if (!WriteStartTag(root)) return;
-    std::pmr::vector<OpenElement> open(scratch_);
-    open.reserve(kTypicalDepth);
-    open.push_back({&root, 0, rootLevel});
-    while (!open.empty()) {
-      OpenElement& element = open.back();
+    OpenElements open(scratch_);
+    open.Push({&root, 0, rootLevel});
+    while (!open.Empty()) {
+      OpenElement& element = open.Top();
       const PacketNode& node = *element.node;
       const int level = element.level;
       const std::size_t i = element.nextText++;
@@ -384,12 +494,12 @@ class XmlTextWriter {
       AppendContentText(node.texts[i], i == 0, last, level);
       if (last) {
         WriteEndTag(node, level);
-        open.pop_back();
+        open.Pop();
         continue;
       }
       if (!line_.Empty()) WriteLine();
       const PacketNode& child = *node.children[i];
-      if (WriteStartTag(child)) open.push_back({&child, 0, level >= 0 ? level + 1 : kNoIndent});
+      if (WriteStartTag(child)) open.Push({&child, 0, level >= 0 ? level + 1 : kNoIndent});
     }
   }
 
