@@ -27,9 +27,8 @@ constexpr std::string_view kCommentName = "!--";  // compared by length first, n
 // U+200B ZERO WIDTH SPACE: keeps two hyphens of a comment text from reading as "--".
 constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
-// Most lines are a tag or two; the buffer grows past this only for long texts.
-constexpr std::size_t kTypicalLineBytes = 128;
-// A whole packet held in memory: a packed identity is some 150 bytes.
+// Most lines are a tag or two, and a packed identity is some 150 bytes: the buffer grows past
+// this only for long texts or, in memory, larger documents.
 constexpr std::size_t kTypicalDocumentBytes = 256;
 // Packets are a few levels deep: that many open elements are kept without an allocation.
 constexpr std::size_t kTypicalDepth = 8;
@@ -54,17 +53,14 @@ inline void CopyBytes(unsigned char* out, const char* bytes, std::size_t count) 
   }
 }
 
-// The bytes being built, in memory from the caller's scratch resource. Each append makes room
-// for its worst case first and then writes through a plain pointer, so the loops over a text
-// test no bounds per unit.
+// The bytes being built: in place while they fit a typical packet, then in memory from the
+// caller's scratch resource. Each append makes room for its worst case first and then writes
+// through a plain pointer, so the loops over a text test no bounds per unit.
 class ByteBuffer : private Common::NonCopyable {
  public:
-  ByteBuffer(std::pmr::memory_resource* memory, std::size_t capacity) : memory_(memory) {
-    begin_ = static_cast<unsigned char*>(memory_->allocate(capacity, 1));
-    end_ = begin_;
-    limit_ = begin_ + capacity;
-  }
-  ~ByteBuffer() { memory_->deallocate(begin_, Capacity(), 1); }
+  explicit ByteBuffer(std::pmr::memory_resource* memory)
+      : memory_(memory), begin_(inPlace_), end_(inPlace_), limit_(inPlace_ + sizeof inPlace_) {}
+  ~ByteBuffer() { Release(); }
 
   // At least `count` free bytes past the end; Commit tells how many of them were written.
   unsigned char* Room(std::size_t count) {
@@ -102,13 +98,18 @@ class ByteBuffer : private Common::NonCopyable {
     const std::size_t capacity = std::max(2 * Capacity(), size + count);
     auto* grown = static_cast<unsigned char*>(memory_->allocate(capacity, 1));
     std::memcpy(grown, begin_, size);
-    memory_->deallocate(begin_, Capacity(), 1);
+    Release();
     begin_ = grown;
     end_ = grown + size;
     limit_ = grown + capacity;
   }
 
+  void Release() {
+    if (begin_ != inPlace_) memory_->deallocate(begin_, Capacity(), 1);
+  }
+
   std::pmr::memory_resource* memory_;
+  unsigned char inPlace_[kTypicalDocumentBytes];
   unsigned char* begin_;
   unsigned char* end_;
   unsigned char* limit_;
@@ -382,7 +383,7 @@ class XmlTextWriter {
   XmlTextWriter(Common::o_file* out, std::pmr::memory_resource* scratch)
       : out_(out),
         scratch_(scratch),
-        line_(scratch, out != nullptr ? kTypicalLineBytes : kTypicalDocumentBytes) {}
+        line_(scratch) {}
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) {
