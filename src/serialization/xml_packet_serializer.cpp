@@ -188,8 +188,12 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   const std::unique_ptr<PacketNode> tree = std::move(root_);
   current_ = nullptr;
   if (!tree) return {};
-  // Text is built whole in the arena and copied out once, with no stream in between.
-  if (!(flags_ & kBinaryXml)) return XmlTextBytes(tree.get(), flags_, &arena_);
+  // Text is built whole and copied out once, with no stream in between. A document that
+  // outgrows the writer's own bytes grows on the heap, which takes back each smaller copy; the
+  // arena would keep them all until the serializer goes.
+  if (!(flags_ & kBinaryXml)) {
+    return XmlTextBytes(tree.get(), flags_, std::pmr::new_delete_resource());
+  }
   Common::buf_ofile<unsigned char> stream;
   stream.bytes.reserve(kTypicalPacketBytes);
   WriteBinaryXml(stream, tree.get());
