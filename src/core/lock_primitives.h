@@ -1,6 +1,7 @@
 #pragma once
 // What the recursive lock needs from the operating system: full-barrier atomics on its fields,
-// the thread identifier and an automatically resetting event. One implementation per platform.
+// the thread identifier and an automatically resetting event. The atomics are inline below; the
+// rest has one implementation per platform.
 //
 // The event operations never report failure: when an event cannot be created, waited for or set,
 // continuing could let a second thread become owner, so they end the process at once (fail fast).
@@ -8,22 +9,67 @@
 
 #include "core/recursive_lock.h"
 
+#if defined(_WIN32)
+#include "core/win32.h"
+#endif
+
 namespace Common::LockPrimitives {
 
-std::int32_t Increment(LockDetail::Int32& value);  // returns the new value
-std::int32_t Decrement(LockDetail::Int32& value);  // returns the new value
-std::int32_t LoadCount(const LockDetail::Int32& value);
+// The atomics are defined here, inline: an uncontended Lock and Unlock are four of them and
+// little else, and a call around each would cost as much again.
+#if defined(_WIN32)
+inline std::int32_t Increment(LockDetail::Int32& value) { return InterlockedIncrement(&value); }
+inline std::int32_t Decrement(LockDetail::Int32& value) { return InterlockedDecrement(&value); }
+inline std::int32_t LoadCount(const LockDetail::Int32& value) {
+  return InterlockedCompareExchange(const_cast<LockDetail::Int32*>(&value), 0, 0);
+}
 // Installs `replacement` when `value` holds `expected`; returns what `value` held before.
-std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
-                                  std::int32_t expected);
+inline std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
+                                         std::int32_t expected) {
+  return InterlockedCompareExchange(&value, replacement, expected);
+}
 // A plain read for spinning: it may be stale and orders nothing, but it does not take the cache
 // line away from the owner the way a locked operation would.
-std::int32_t PeekCount(const LockDetail::Int32& value);
-std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement);
-std::uint32_t LoadOwner(const LockDetail::ThreadId& value);
-void* ExchangeEvent(LockDetail::Handle& value, void* replacement);
-// Installs `replacement` when `value` holds `expected`; returns what `value` held before.
-void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected);
+inline std::int32_t PeekCount(const LockDetail::Int32& value) { return value; }  // aligned: one read
+inline std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
+  return static_cast<std::uint32_t>(InterlockedExchange(&value, static_cast<LONG>(replacement)));
+}
+inline std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
+  return static_cast<std::uint32_t>(value);
+}
+inline void* ExchangeEvent(LockDetail::Handle& value, void* replacement) {
+  return InterlockedExchangePointer(const_cast<void**>(&value), replacement);
+}
+inline void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
+  return InterlockedCompareExchangePointer(const_cast<void**>(&value), replacement, expected);
+}
+#else
+inline std::int32_t Increment(LockDetail::Int32& value) { return ++value; }
+inline std::int32_t Decrement(LockDetail::Int32& value) { return --value; }
+inline std::int32_t LoadCount(const LockDetail::Int32& value) { return value.load(); }
+inline std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
+                                         std::int32_t expected) {
+  value.compare_exchange_strong(expected, replacement);
+  return expected;
+}
+inline std::int32_t PeekCount(const LockDetail::Int32& value) {
+  return value.load(std::memory_order_relaxed);
+}
+inline std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
+  return value.exchange(replacement);
+}
+inline std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
+  // Only the owner can ever see its own id here, so a stale value is harmless.
+  return value.load(std::memory_order_relaxed);
+}
+inline void* ExchangeEvent(LockDetail::Handle& value, void* replacement) {
+  return value.exchange(replacement);
+}
+inline void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
+  value.compare_exchange_strong(expected, replacement);
+  return expected;
+}
+#endif
 
 std::uint32_t CurrentThreadId();
 void YieldTimeSlice();

@@ -1,5 +1,5 @@
-// POSIX: std::atomic and an auto-reset event made of a mutex and a condition variable, so the
-// lock's algorithm runs unchanged under ThreadSanitizer.
+// POSIX: the thread identifier, yielding and an auto-reset event made of a mutex and a condition
+// variable, so that the lock's algorithm runs unchanged under ThreadSanitizer.
 
 #include "core/lock_primitives.h"
 
@@ -23,32 +23,6 @@ struct AutoResetEvent {
 };
 
 }  // namespace
-
-std::int32_t Increment(LockDetail::Int32& value) { return ++value; }
-std::int32_t Decrement(LockDetail::Int32& value) { return --value; }
-std::int32_t LoadCount(const LockDetail::Int32& value) { return value.load(); }
-std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
-                                  std::int32_t expected) {
-  value.compare_exchange_strong(expected, replacement);
-  return expected;
-}
-std::int32_t PeekCount(const LockDetail::Int32& value) {
-  return value.load(std::memory_order_relaxed);
-}
-
-std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
-  return value.exchange(replacement);
-}
-std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
-  // Only the owner can ever see its own id here, so a stale value is harmless.
-  return value.load(std::memory_order_relaxed);
-}
-
-void* ExchangeEvent(LockDetail::Handle& value, void* replacement) { return value.exchange(replacement); }
-void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
-  value.compare_exchange_strong(expected, replacement);
-  return expected;
-}
 
 std::uint32_t CurrentThreadId() {
   thread_local const std::uint32_t id = static_cast<std::uint32_t>(syscall(SYS_gettid));

@@ -1,4 +1,4 @@
-// Windows: Interlocked operations and a kernel auto-reset event.
+// Windows: the thread identifier, yielding and a kernel auto-reset event.
 
 #include "core/lock_primitives.h"
 
@@ -15,31 +15,6 @@ namespace {
   }
 }
 }  // namespace
-
-std::int32_t Increment(LockDetail::Int32& value) { return InterlockedIncrement(&value); }
-std::int32_t Decrement(LockDetail::Int32& value) { return InterlockedDecrement(&value); }
-std::int32_t LoadCount(const LockDetail::Int32& value) {
-  return InterlockedCompareExchange(const_cast<LockDetail::Int32*>(&value), 0, 0);
-}
-std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t replacement,
-                                  std::int32_t expected) {
-  return InterlockedCompareExchange(&value, replacement, expected);
-}
-std::int32_t PeekCount(const LockDetail::Int32& value) { return value; }  // aligned: one read
-
-std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
-  return static_cast<std::uint32_t>(InterlockedExchange(&value, static_cast<LONG>(replacement)));
-}
-std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
-  return static_cast<std::uint32_t>(value);
-}
-
-void* ExchangeEvent(LockDetail::Handle& value, void* replacement) {
-  return InterlockedExchangePointer(const_cast<void**>(&value), replacement);
-}
-void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, void* expected) {
-  return InterlockedCompareExchangePointer(const_cast<void**>(&value), replacement, expected);
-}
 
 std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 void YieldTimeSlice() { Sleep(0); }
