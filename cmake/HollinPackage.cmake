@@ -20,3 +20,6 @@ install(FILES ${CMAKE_BINARY_DIR}/package/hollinConfig.cmake
 
 # The example host, a project of its own that builds against the installed package.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/minimal-host DESTINATION share/hollin/examples)
+# The README and the pages it links, laid out as in the source tree so that its links hold.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/hollin)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION share/hollin/docs FILES_MATCHING PATTERN "*.md")

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 namespace ResourceArchive {
@@ -11,8 +13,8 @@ namespace {
 
 class FileByteSource final : public ByteSource {
  public:
-  FileByteSource(HANDLE file, std::uint64_t size) : file_(file), size_(size) {}
-  ~FileByteSource() override { ::CloseHandle(file_); }
+  FileByteSource(Windows::ScopedFile file, std::uint64_t size)
+      : file_(std::move(file)), size_(size) {}
 
   std::uint64_t Size() const override { return size_; }
 
@@ -28,7 +30,7 @@ class FileByteSource final : public ByteSource {
       at.OffsetHigh = static_cast<DWORD>(offset >> 32);
       const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
       DWORD read = 0;
-      if (!::ReadFile(file_, out, chunk, &read, &at)) {
+      if (!::ReadFile(file_.Get(), out, chunk, &read, &at)) {
         const DWORD error = ::GetLastError();
         if (error != ERROR_HANDLE_EOF) systemError = static_cast<std::int32_t>(error);
         return false;
@@ -42,28 +44,21 @@ class FileByteSource final : public ByteSource {
   }
 
  private:
-  HANDLE file_;
+  Windows::ScopedFile file_;
   std::uint64_t size_;
 };
 
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileByteSource(const Common::WideString& path) {
-  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  Windows::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return nullptr;
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file, &size)) {
-    ::CloseHandle(file);
-    return nullptr;
-  }
-  try {
-    return std::make_unique<FileByteSource>(file, static_cast<std::uint64_t>(size.QuadPart));
-  } catch (...) {
-    ::CloseHandle(file);
-    throw;
-  }
+  if (!::GetFileSizeEx(file.Get(), &size)) return nullptr;
+  return std::make_unique<FileByteSource>(std::move(file),
+                                          static_cast<std::uint64_t>(size.QuadPart));
 }
 
 }  // namespace ResourceArchive

@@ -6,8 +6,10 @@
 #
 # The folder receives native/<benchmark>.json and windows/<benchmark>.json (Google Benchmark's
 # JSON form, the median of five repetitions per case), trace-profile.txt (perf's profile of one
-# native trace), table.md with the profile's summary, and threads.svg. Not part of the
-# test run: it takes several minutes on a quiet machine. BENCH_BUILD_JOBS caps the build's jobs.
+# native trace), load.txt (the machine's load average before and after the runs, since other
+# work on a shared machine slows every figure), table.md with the profile's summary, and
+# threads.svg. Not part of the test run: it takes several minutes on a quiet machine.
+# BENCH_BUILD_JOBS caps the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +33,7 @@ trap stop_wine EXIT
 
 rm -rf "$results/native" "$results/windows"
 mkdir -p "$results/native" "$results/windows"
+echo "before the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >"$results/load.txt"
 while read -r benchmark; do
   echo "== native: $(basename "$benchmark")"
   "$benchmark" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
@@ -41,6 +44,8 @@ while read -r benchmark; do
   build/windows/wine-run.sh "$benchmark" --benchmark_repetitions=5 --benchmark_format=json </dev/null \
     >"$results/windows/$(basename "$benchmark" .exe).json"
 done <build/windows/bench/benchmarks.txt
+
+echo "after the runs: $(cut -d' ' -f1-3 /proc/loadavg)" >>"$results/load.txt"
 
 echo "== native: profile of MessageTrace on one thread"
 if perf record -o "$results/trace.perf" -F 4000 --call-graph dwarf,16384 -- \

@@ -7,7 +7,8 @@ Reads <folder>/native/*.json and <folder>/windows/*.json (Google Benchmark's JSO
 median of each case over its repetitions), prints the table of every performance target with
 its peer, ratio and verdict, and writes it to <folder>/table.md; when <folder>/trace-profile.txt
 (perf report --children of one native trace) is there, a second table says where one trace's
-time goes. Draws throughput against threads for hollin and its peers with gnuplot into
+time goes. Then the dates, core counts and the machine's load (<folder>/load.txt) of the run.
+Draws throughput against threads for hollin and its peers with gnuplot into
 <folder>/threads.svg. Benchmarks and functions are found by name, so a figure whose benchmark
 is missing shows as not measured instead of failing.
 """
@@ -97,12 +98,15 @@ class Table:
                  f"≤ {limit:.1f}×", "yes" if ratio <= limit else "no")
 
     def rates(self, figure, build, ours, peer, theirs, limit, unit):
-        """hollin's throughput against the peer's: met when at least `limit` times the peer's."""
+        """hollin's throughput against the peer's: met when at least `limit` times the peer's;
+        without a limit the ratio is only reported."""
+        target = f"≥ {limit:.1f}×" if limit is not None else "reported"
         if ours is None or theirs is None:
-            return self.add_unmeasured(figure, build, peer, f"≥ {limit:.1f}×")
+            return self.add_unmeasured(figure, build, peer, target)
         ratio = ours / theirs
+        met = "" if limit is None else "yes" if ratio >= limit else "no"
         self.add(figure, build, format_rate(ours, unit), peer, format_rate(theirs, unit),
-                 f"{ratio:.2f}×", f"≥ {limit:.1f}×", "yes" if ratio >= limit else "no")
+                 f"{ratio:.2f}×", target, met)
 
     def markdown(self):
         return markdown([self.HEADER] + self.rows)
@@ -163,6 +167,17 @@ def trace_rows(table):
             table.add(figure, build, format_time(above), "", "", "", "reported", "")
 
 
+def allocation_rows(table):
+    for kind in ("MessageTrace", "FormattedTrace", "ErrorTrace"):
+        entry = table.find("native", f"CountAllocations/{kind}")
+        figure = f"Heap allocations per {kind}"
+        if entry is None:
+            table.add_unmeasured(figure, "native", "", "reported")
+            continue
+        table.add(figure, "native", f"{entry['allocations_per_trace']:.1f}", "", "", "",
+                  "reported", "")
+
+
 def serializer_rows(table):
     table.times("PackJobMessageData, one event's packed identity", "native",
                 time_of(table, "native", "BM_PackJobMessageData"), "tinyxml2 printer",
@@ -174,26 +189,53 @@ def serializer_rows(table):
     table.rates(figure, "native", xml["bytes_per_second"] if xml else None, "tinyxml2 printer",
                 value_of(table, "native", "BM_XmlText_Tinyxml2Printer", "bytes_per_second"),
                 1.0, "B")
+    table.rates("Binary XML writing, the same document", "native",
+                value_of(table, "native", "BM_BinaryXml_Hollin", "bytes_per_second"),
+                "XML text writing",
+                value_of(table, "native", "BM_XmlText_Hollin", "bytes_per_second"), None, "B")
     for build in BUILDS:
-        ours = value_of(table, build, "UnpackError", "bytes_per_second")
-        copy = value_of(table, build, "CopyPackedBytes", "bytes_per_second")
-        figure = "UnpackError, three-error chain"
-        if ours is None:
-            table.add_unmeasured(figure, build, "copy of the bytes", "≥ 1 GB/s")
-            continue
-        table.add(figure, build, format_rate(ours, "B"), "copy of the bytes",
-                  format_rate(copy, "B") if copy else "", f"{ours / copy:.2f}×" if copy else "",
-                  "≥ 1 GB/s", "yes" if ours >= 1e9 else "no")
+        table.rates("Base64 of 1 MiB", build,
+                    value_of(table, build, "Base64Block/1048576", "bytes_per_second"),
+                    table.results[build].get("PlatformBase64/1048576", {}).get("label", "platform"),
+                    value_of(table, build, "PlatformBase64/1048576", "bytes_per_second"), 1.0, "B")
+    # The target is for long texts; the short chain shows the cost per error beside it.
+    chains = (("WithLongTexts", "chain with long texts", 1e9), ("", "three short errors", None))
+    for build in BUILDS:
+        for suffix, chain, least in chains:
+            entry = table.find(build, "UnpackError" + suffix)
+            copy = value_of(table, build, "CopyPackedBytes" + suffix, "bytes_per_second")
+            figure = f"UnpackError, {chain}"
+            target = "≥ 1 GB/s" if least else "reported"
+            if entry is None:
+                table.add_unmeasured(figure, build, "copy of the bytes", target)
+                continue
+            ours = entry["bytes_per_second"]
+            figure += f" ({entry['label']})" if "label" in entry else ""
+            met = ("yes" if ours >= least else "no") if least else ""
+            table.add(figure, build, format_rate(ours, "B"), "copy of the bytes",
+                      format_rate(copy, "B") if copy else "",
+                      f"{ours / copy:.2f}×" if copy else "", target, met)
 
 
 def load_rows(table):
+    """hollin.dll as installed (with its resource library, archive and catalog) against the plain
+    DLL; the plain DLL with an advapi32 import shows what that one import adds."""
     loads = {}
     for _, entry in table.family("windows", r"BM_LoadAndFree/.*"):
-        loads[entry.get("label", "").split(",")[0]] = nanoseconds(entry)
+        name, _, size = entry.get("label", "").partition(", ")
+        loads[name] = (nanoseconds(entry), size)
     if not loads:
         table.missing.append("windows: BM_LoadAndFree")
-    table.times("LoadLibrary+FreeLibrary of hollin.dll", "windows", loads.get("hollin.dll"),
-                "plain_library.dll", loads.get("plain_library.dll"), 3.0)
+    plain, plain_size = loads.get("plain_library.dll", (None, ""))
+    for library, limit in (("hollin.dll", 3.0), ("advapi32_library.dll", None)):
+        ours, size = loads.get(library, (None, ""))
+        figure = f"LoadLibrary+FreeLibrary of {library}" + (f" ({size})" if size else "")
+        peer = "plain_library.dll" + (f" ({plain_size})" if plain_size else "")
+        if limit is not None:
+            table.times(figure, "windows", ours, peer, plain, limit)
+        elif ours is not None and plain is not None:
+            table.add(figure, "windows", format_time(ours), peer, format_time(plain),
+                      f"{ours / plain:.2f}×", "reported", "")
 
 
 def pending_rows(table):
@@ -278,6 +320,10 @@ def markdown(rows):
     return "\n".join(lines) + "\n"
 
 
+# Colours that stay apart from each other on white, one per implementation.
+PALETTE = ["#1b6ac9", "#2a9d3f", "#d62728", "#7b3fb5", "#e08a00", "#17a2b8", "#444444"]
+
+
 def plot(results, path):
     """Throughput against threads: trace calls (left) and contended lock operations (right),
     natively (solid) and under Wine (dashed)."""
@@ -308,7 +354,8 @@ def plot(results, path):
             script.append("EOD")
             colour = colours.setdefault(name.split(" (")[0], len(colours) + 1)
             dash = 1 if build == "native" else 2
-            plots.append(f"{block} using 1:2 with linespoints linecolor {colour} dashtype {dash} "
+            plots.append(f"{block} using 1:2 with linespoints "
+                         f"linecolor rgb '{PALETTE[(colour - 1) % len(PALETTE)]}' dashtype {dash} "
                          f"pointtype {colour} title '{name}, {BUILDS[build]}'")
         script += [f"set title '{title}'", "plot " + ", ".join(plots) if plots else "clear"]
     script.append("unset multiplot")
@@ -329,7 +376,7 @@ def main():
     folder = Path(sys.argv[1])
     results, contexts = load(folder)
     table = Table(results)
-    for rows in (lock_rows, trace_rows, serializer_rows, load_rows, pending_rows):
+    for rows in (lock_rows, trace_rows, allocation_rows, serializer_rows, load_rows, pending_rows):
         rows(table)
     text = table.markdown()
     profile = folder / "trace-profile.txt"
@@ -340,6 +387,9 @@ def main():
     print(text, end="")
     for build, context in contexts.items():
         print(f"{BUILDS[build]}: {context.get('date')}, {context.get('num_cpus')} CPUs")
+    machine_load = folder / "load.txt"
+    if machine_load.exists():
+        print("load average (1, 5, 15 minutes) " + "; ".join(machine_load.read_text().splitlines()))
     if table.missing:
         print("not measured: " + "; ".join(table.missing), file=sys.stderr)
     plot(results, folder / "threads.svg")

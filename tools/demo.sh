@@ -6,9 +6,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
-echo "== windows: configure and build"
+echo "== windows: configure, build the plug-in, its resource library and the demo host"
 cmake --preset windows
-cmake --build --preset windows
+# Only what the demo runs (and what those need); tools/test-all.sh builds the tests.
+cmake --build --preset windows --target hollin resource trace-host
 
 stop_wine() {
   WINEPREFIX="$PWD/build/windows/wineprefix" cmake/wine-session.sh stop

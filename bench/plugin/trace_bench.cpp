@@ -1,6 +1,7 @@
 // Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads, and
-// the floor that every event pays (its identifier and its time stamp); beside it the error path: long texts per second from GetLongErrorText, ErrorTrace events per
-// second, and MessageTrace of a message as long as that text, so the rendering's share shows.
+// the floor that every event pays (its identifier and its time stamp); beside it the error path:
+// long texts per second from GetLongErrorText, ErrorTrace events per second, and MessageTrace of
+// a message as long as that text, so the rendering's share shows.
 
 #include <benchmark/benchmark.h>
 
@@ -46,25 +47,10 @@ void BM_TraceFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_TraceFloor)->UseRealTime();
 
-// Three errors with parameters: a library that cannot be loaded, because a function is missing
-// from a component, because of a Windows error.
-const Common::Error& ThreeErrorChain() {
-  static const Common::Error chain = [] {
-    const Common::WideChar* path = HOLLIN_WIDE("C:\\Program Files\\Velmora\\Common\\icu38.dll");
-    Common::Error cause = Common::MakePathError(0x4C4F414400000002, 0x00140FA2, path, "u_init");
-    Common::SetWindowsReason(cause, 127);
-    Common::Error error = Common::MakeTokenError(
-        0x4C4F414400000001, 1, HOLLIN_WIDE("Cannot load the dynamic library."), path);
-    Common::SetReason(error, cause);
-    return error;
-  }();
-  return chain;
-}
-
 const Common::WideString& LongText() {
   static const Common::WideString text = [] {
     const TraceBench::TraceTarget& target = TraceBench::Target();
-    Common::WideChar* rendered = target.getLongErrorText(&ThreeErrorChain());
+    Common::WideChar* rendered = target.getLongErrorText(&TraceBench::ThreeErrorChain());
     Common::WideString copy(rendered);
     target.freeExtendedErrorText(rendered);
     return copy;
@@ -74,7 +60,7 @@ const Common::WideString& LongText() {
 
 void BM_GetLongErrorText(benchmark::State& state) {
   const TraceBench::TraceTarget& target = TraceBench::Target();
-  const Common::Error& error = ThreeErrorChain();
+  const Common::Error& error = TraceBench::ThreeErrorChain();
   for (auto _ : state) {
     Common::WideChar* text = target.getLongErrorText(&error);
     benchmark::DoNotOptimize(text);
@@ -87,7 +73,7 @@ BENCHMARK(BM_GetLongErrorText)->ThreadRange(1, 8)->UseRealTime();
 
 void BM_ErrorTrace(benchmark::State& state) {
   const Hollin::ErrorTrace trace = TraceBench::Target().error;
-  const Common::Error& error = ThreeErrorChain();
+  const Common::Error& error = TraceBench::ThreeErrorChain();
   const std::uint64_t deliveredBefore = TraceBench::DeliveredEvents();
   for (auto _ : state) trace(3, &error);
   LabelDelivery(state, deliveredBefore);

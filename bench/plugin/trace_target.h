@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "errors/error.h"
 #include "hollin/error_text.h"
 #include "hollin/trace.h"
 
@@ -11,6 +12,7 @@ namespace TraceBench {
 
 struct TraceTarget {
   Hollin::MessageTrace message = nullptr;
+  Hollin::FormattedTrace formatted = nullptr;
   Hollin::ErrorTrace error = nullptr;
   Hollin::GetLongErrorTextFunction getLongErrorText = nullptr;
   Hollin::FreeExtendedErrorTextFunction freeExtendedErrorText = nullptr;
@@ -20,6 +22,8 @@ struct TraceTarget {
 const TraceTarget& Target();
 // Events that reached the counting handler so far.
 std::uint64_t DeliveredEvents();
+// Three errors with parameters, the error that the error-path benchmarks trace.
+const Common::Error& ThreeErrorChain();
 
 // Per build: registers with `registrar`, installs `handler` and fills in the error text
 // exports of `target`.

@@ -6,17 +6,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/exported_function.h"
 #include "core/win32.h"
 
 namespace TraceBench {
-namespace {
-
-template <class Function>
-Function Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-}  // namespace
 
 void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handler,
                    TraceTarget& target) {
@@ -29,12 +22,14 @@ void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handle
     std::fprintf(stderr, "cannot load hollin.dll: error %lu\n", GetLastError());
     std::exit(1);
   }
-  Export<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(registrar, 0, 0, 0, 0, 0, 0,
-                                                                    0, 0);
-  Export<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(handler);
-  target.getLongErrorText = Export<Hollin::GetLongErrorTextFunction>(library, "GetLongErrorText");
+  using Windows::ExportedFunction;
+  ExportedFunction<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(
+      registrar, 0, 0, 0, 0, 0, 0, 0, 0);
+  ExportedFunction<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(handler);
+  target.getLongErrorText =
+      ExportedFunction<Hollin::GetLongErrorTextFunction>(library, "GetLongErrorText");
   target.freeExtendedErrorText =
-      Export<Hollin::FreeExtendedErrorTextFunction>(library, "FreeExtendedErrorText");
+      ExportedFunction<Hollin::FreeExtendedErrorTextFunction>(library, "FreeExtendedErrorText");
 }
 
 }  // namespace TraceBench

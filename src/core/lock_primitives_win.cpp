@@ -2,6 +2,7 @@
 
 #include "core/lock_primitives.h"
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 namespace Common::LockPrimitives {
@@ -55,6 +56,8 @@ void WaitForEvent(void* event) noexcept {
 void SignalEvent(void* event) noexcept {
   if (!SetEvent(event)) FailFast();
 }
-void CloseEvent(void* event) { CloseHandle(event); }
+// The event lives in the lock's slot, exchanged without a lock, where no owner object can hold
+// it; it is closed the way its owner would close it.
+void CloseEvent(void* event) { Windows::KernelObjectTraits::Close(event); }
 
 }  // namespace Common::LockPrimitives

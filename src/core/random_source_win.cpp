@@ -3,7 +3,10 @@
 #include "core/random_source.h"
 
 #include <ctime>
+#include <utility>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 #include <wincrypt.h>
@@ -14,40 +17,36 @@ namespace Common::RandomSource {
 namespace {
 using AcquireContextFunction = BOOL(WINAPI*)(HCRYPTPROV*, LPCSTR, LPCSTR, DWORD, DWORD);
 using GenRandomFunction = BOOL(WINAPI*)(HCRYPTPROV, DWORD, BYTE*);
-using ReleaseContextFunction = BOOL(WINAPI*)(HCRYPTPROV, DWORD);
 
 // Held from the set-up until the library is unloaded: the state lives in this module, so a
-// context kept past FreeLibrary could never be released and every load would leak one.
-HMODULE advapi = nullptr;
-HCRYPTPROV provider = 0;
+// context kept past FreeLibrary could never be released and every load would leak one. TearDown
+// gives both back; declared in this order, the owners' own ends would also release the context
+// before its library.
+Windows::ScopedModule advapi;
+Windows::ScopedCryptContext provider;
 GenRandomFunction genRandom = nullptr;
-ReleaseContextFunction releaseContext = nullptr;
 
-template <typename Function>
-Function LookUp(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
+// The library is given back before this returns unless a context is acquired; it then stays
+// until TearDown.
+void AcquireProvider() {
+  Windows::ScopedModule module(LoadLibraryA("advapi32.dll"));
+  using Windows::ExportedFunction;
+  auto acquire = ExportedFunction<AcquireContextFunction>(module.Get(), "CryptAcquireContextA");
+  auto generate = ExportedFunction<GenRandomFunction>(module.Get(), "CryptGenRandom");
+  HCRYPTPROV context = 0;
+  if (acquire && generate &&
+      acquire(&context, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
+    advapi = std::move(module);
+    provider.Set(context);
+    genRandom = generate;
+  }
 }
 }  // namespace
 
 void SetUp() {
   // The provider belongs to the process, not to a client the calling thread may impersonate.
   Windows::ImpersonationScope asProcess(nullptr, MAXIMUM_ALLOWED);
-
-  if (HMODULE module = LoadLibraryA("advapi32.dll")) {
-    auto acquire = LookUp<AcquireContextFunction>(module, "CryptAcquireContextA");
-    auto generate = LookUp<GenRandomFunction>(module, "CryptGenRandom");
-    auto release = LookUp<ReleaseContextFunction>(module, "CryptReleaseContext");
-    HCRYPTPROV context = 0;
-    if (acquire && generate && release &&
-        acquire(&context, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT)) {
-      advapi = module;
-      provider = context;
-      genRandom = generate;
-      releaseContext = release;
-    } else {
-      FreeLibrary(module);
-    }
-  }
+  AcquireProvider();
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   SeedFallback(static_cast<std::uint64_t>(_time64(nullptr)), GetCurrentProcessId(),
@@ -55,16 +54,14 @@ void SetUp() {
 }
 
 void TearDown() noexcept {
-  if (provider != 0) releaseContext(provider, 0);
-  if (advapi != nullptr) FreeLibrary(advapi);
-  advapi = nullptr;
-  provider = 0;
+  // The context before the library it came from.
+  provider.Close();
+  advapi.Close();
   genRandom = nullptr;
-  releaseContext = nullptr;
 }
 
 bool FillFromSystem(unsigned char* buffer, std::uint32_t length) {
-  return provider != 0 && genRandom(provider, length, buffer);
+  return provider.IsValid() && genRandom(provider.Get(), length, buffer);
 }
 
 }  // namespace Common::RandomSource

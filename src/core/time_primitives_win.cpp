@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/exported_function.h"
+
 namespace Common::TimePrimitives {
 namespace {
 
@@ -20,14 +22,6 @@ static_assert(offsetof(SystemTime, wMinute) == offsetof(SYSTEMTIME, wMinute));
 static_assert(offsetof(SystemTime, wSecond) == offsetof(SYSTEMTIME, wSecond));
 static_assert(offsetof(SystemTime, wMilliseconds) == offsetof(SYSTEMTIME, wMilliseconds));
 
-template <typename Function>
-Function Lookup(const char* module, const char* name) {
-  HMODULE handle = GetModuleHandleA(module);
-  if (!handle) return nullptr;
-  // Through void* so that the compiler accepts the change of function type.
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(handle, name)));
-}
-
 using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
                                          const SYSTEMTIME* local, SYSTEMTIME* utc);
 using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
@@ -36,7 +30,8 @@ LocalToUtcFunction LocalToUtcConverter() {
   // Chosen once; the initialisation of a local static is safe against concurrent first use.
   static const LocalToUtcFunction converter = [] {
     auto found =
-        Lookup<LocalToUtcFunction>("kernel32.dll", "TzSpecificLocalTimeToSystemTime");
+        Windows::ExportedFunction<LocalToUtcFunction>(GetModuleHandleA("kernel32.dll"),
+                                                      "TzSpecificLocalTimeToSystemTime");
     return found ? found : &LocalToUtcWithCurrentBias;
   }();
   return converter;
@@ -88,7 +83,8 @@ bool ToFileTime(const SystemTime& time, std::uint64_t& fileTime) {
 
 bool SystemSecondsSince1970(std::uint64_t fileTime, std::uint32_t& seconds) {
   // Looked up on every call: ntdll is always loaded, and the lookup is cheap next to the rest.
-  auto convert = Lookup<SecondsSince1970Function>("Ntdll.dll", "RtlTimeToSecondsSince1970");
+  auto convert = Windows::ExportedFunction<SecondsSince1970Function>(
+      GetModuleHandleA("Ntdll.dll"), "RtlTimeToSecondsSince1970");
   if (!convert) return false;
   LARGE_INTEGER time;
   time.QuadPart = static_cast<LONGLONG>(fileTime);

@@ -81,21 +81,61 @@ bool ScanEntry(const unsigned char* bytes, std::size_t length, std::size_t p, st
   }
 }
 
+// Bytes below 0x80 at the start of `text`, eight at a time.
+std::size_t AsciiPrefix(const unsigned char* text, std::size_t length) {
+  std::size_t i = 0;
+  for (; length - i >= 8; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if (word & 0x8080808080808080ull) break;
+  }
+  while (i < length && text[i] < 0x80) ++i;
+  return i;
+}
+
+// Decodes a text without 0x00 bytes: runs of ASCII go to `ascii` whole, the bytes between them
+// to DecodeUtf8 (a sequence never holds an ASCII byte, so splitting there changes nothing).
+template <typename Ascii, typename Sink>
+bool DecodeText(const unsigned char* text, std::size_t length, Ascii&& ascii, Sink&& sink) {
+  bool valid = true;
+  for (std::size_t i = 0; i < length;) {
+    const std::size_t run = AsciiPrefix(text + i, length - i);
+    ascii(text + i, run);
+    i += run;
+    std::size_t end = i;
+    while (end < length && text[end] >= 0x80) ++end;
+    if (end != i && !DecodeUtf8(text + i, end - i, sink)) valid = false;
+    i = end;
+  }
+  return valid;
+}
+
 // Wide units of a UTF-8 text, or false when it is not valid.
 bool CountUnits(const unsigned char* text, std::size_t length, std::size_t& units) {
   units = 0;
-  return DecodeUtf8(text, length, [&units](WideChar) { ++units; });
+  return DecodeText(
+      text, length, [&units](const unsigned char*, std::size_t run) { units += run; },
+      [&units](WideChar) { ++units; });
 }
 
 std::size_t DecodeInto(unsigned char* out, const unsigned char* text, std::size_t length) {
   std::size_t written = 0;
-  DecodeUtf8(text, length, [&](WideChar unit) {
+  auto store = [&](WideChar unit) {
     std::memcpy(out + written, &unit, sizeof unit);
     written += sizeof unit;
-  });
-  const WideChar terminator = 0;
-  std::memcpy(out + written, &terminator, sizeof terminator);
-  return written + sizeof terminator;
+  };
+  DecodeText(
+      text, length,
+      [&](const unsigned char* run, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+          const WideChar unit = run[i];
+          std::memcpy(out + written + i * sizeof unit, &unit, sizeof unit);
+        }
+        written += count * sizeof(WideChar);
+      },
+      store);
+  store(0);
+  return written;
 }
 
 // First pass: checks the texts and adds up the record's parts.

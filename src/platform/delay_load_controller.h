@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/non_copyable.h"
+#include "core/scoped_handle.h"
 #include "core/text.h"
 #include "core/win32.h"
 
@@ -71,7 +72,7 @@ class DelayLoadControllerImpl final : public DelayLoadController {
   // The hooks may run on any thread that makes a delayed load; only the loaded modules change
   // after start-up.
   SRWLOCK loadedLock_ = SRWLOCK_INIT;
-  std::vector<HMODULE> loaded_;
+  std::vector<ScopedModule> loaded_;
 };
 
 // The process-wide controller, created on the first call: the hooks of delay_load_hooks.h are

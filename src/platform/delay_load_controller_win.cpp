@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "platform/component_key_paths.h"
 #include "platform/delay_load_hooks.h"
@@ -31,7 +32,8 @@ std::string LowBytes(const Common::WideString& text) {
 }
 
 // This module's own activation context, as the platform's isolation-aware calls use it; null
-// for a module without a manifest of its own.
+// for a module without a manifest of its own. Asked for without a reference of its own, so there
+// is none to release: the context lives as long as the module.
 HANDLE OwnActivationContext() {
   ACTIVATION_CONTEXT_BASIC_INFORMATION information = {};
   SIZE_T size = 0;
@@ -59,7 +61,8 @@ HMODULE LoadInOwnActivationContext(const Common::WideString& path) {
 DelayLoadController::~DelayLoadController() = default;
 
 DelayLoadControllerImpl::~DelayLoadControllerImpl() {
-  for (const HMODULE module : loaded_) ::FreeLibrary(module);
+  // In the order loaded, which the vector's own destruction does not promise.
+  for (ScopedModule& module : loaded_) module.Close();
 }
 
 bool DelayLoadControllerImpl::CaseInsensitiveLess::operator()(
@@ -111,25 +114,26 @@ bool DelayLoadControllerImpl::LookupComponentPath(const Common::WideString& name
 HMODULE DelayLoadControllerImpl::LoadRecordedLibrary(const Common::WideString& name) {
   const Common::WideString* path = FindLibraryPath(name);
   if (!path) return nullptr;
-  const HMODULE module = LoadInOwnActivationContext(*path);
-  if (!module) return nullptr;
-  // Two threads may load the same library at once; the delay-load helper then gives back the
-  // second reference itself, so one reference per module is ours to give back.
+  ScopedModule module(LoadInOwnActivationContext(*path));
+  if (!module.IsValid()) return nullptr;
+  const HMODULE loaded = module.Get();
   bool kept = true;
   ::AcquireSRWLockExclusive(&loadedLock_);
-  if (std::find(loaded_.begin(), loaded_.end(), module) == loaded_.end()) {
+  if (std::none_of(loaded_.begin(), loaded_.end(),
+                   [loaded](const ScopedModule& held) { return held.Get() == loaded; })) {
     try {
-      loaded_.push_back(module);
+      loaded_.push_back(std::move(module));
     } catch (const std::bad_alloc&) {
-      kept = false;
+      kept = false;  // still with `module`, which gives the reference back
     }
+  } else {
+    // Held already: two threads loaded it at once, and the delay-load helper gives the second
+    // reference back itself, so this one is not ours to close.
+    module.Take();
   }
   ::ReleaseSRWLockExclusive(&loadedLock_);
-  if (!kept) {
-    ::FreeLibrary(module);
-    throw std::bad_alloc();
-  }
-  return module;
+  if (!kept) throw std::bad_alloc();
+  return loaded;
 }
 
 DelayLoadControllerImpl& GetDelayLoadController() {

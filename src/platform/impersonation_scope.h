@@ -4,16 +4,17 @@
 // when the scope ends. Windows only.
 
 #include <cstdint>
-#include <memory>
 
 #include "core/non_copyable.h"
+#include "core/scoped_handle.h"
 
 namespace Windows {
 
 class ImpersonationScope : private Common::NonCopyable {
  public:
-  // `token` may be null: the scope then runs as the process. `desiredAccess` is the access asked
-  // for on the thread token that is saved for the end of the scope.
+  // `token` stays the caller's and may be null: the scope then runs as the process.
+  // `desiredAccess` is the access asked for on the thread token that is saved for the end of
+  // the scope.
   // Raises Common::Error 0x00141771 (thread token cannot be opened), 0x00141773 (RevertToSelf
   // failed) or 0x00141772 (`token` cannot be impersonated), each with a Windows reason; after a
   // raise the thread impersonates what it did before whenever Windows allows it.
@@ -22,15 +23,11 @@ class ImpersonationScope : private Common::NonCopyable {
   // thread that built the scope.
   ~ImpersonationScope();
 
-
   // The thread token in force when the scope began, null when the thread was not impersonating.
-  void* SavedToken() const { return savedToken.get(); }
+  void* SavedToken() const { return savedToken_.Get(); }
 
  private:
-  struct CloseToken {
-    void operator()(void* token) const;
-  };
-  std::unique_ptr<void, CloseToken> savedToken;
+  ScopedKernelObject savedToken_;
 };
 
 }  // namespace Windows

@@ -26,13 +26,11 @@ Common::Error ReportedError(std::uint64_t lineTag, std::uint32_t code, DWORD win
 }
 }  // namespace
 
-void ImpersonationScope::CloseToken::operator()(void* token) const { CloseHandle(token); }
-
 ImpersonationScope::ImpersonationScope(void* token, std::uint32_t desiredAccess) {
   HANDLE threadToken = nullptr;
   // OpenAsSelf: the access check is made with the process's identity, not the client's.
   if (OpenThreadToken(GetCurrentThread(), desiredAccess, TRUE, &threadToken)) {
-    savedToken.reset(threadToken);
+    savedToken_.Set(threadToken);
   } else {
     DWORD lastError = GetLastError();
     if (lastError != ERROR_NO_TOKEN) {
@@ -47,7 +45,7 @@ ImpersonationScope::ImpersonationScope(void* token, std::uint32_t desiredAccess)
 
   if (token && !ImpersonateLoggedOnUser(token)) {
     DWORD impersonateError = GetLastError();
-    if (savedToken && !ImpersonateLoggedOnUser(savedToken.get())) {
+    if (savedToken_.IsValid() && !ImpersonateLoggedOnUser(savedToken_.Get())) {
       DWORD restoreError = GetLastError();
       ReportedError(kTagRestoreOnEntry, kCannotImpersonate, restoreError);
     }
@@ -60,11 +58,11 @@ ImpersonationScope::~ImpersonationScope() {
     DWORD lastError = GetLastError();
     ReportedError(kTagRevertOnExit, kCannotRevertToSelf, lastError);
   }
-  if (savedToken && !ImpersonateLoggedOnUser(savedToken.get())) {
+  if (savedToken_.IsValid() && !ImpersonateLoggedOnUser(savedToken_.Get())) {
     DWORD lastError = GetLastError();
     ReportedError(kTagRestoreOnExit, kCannotImpersonate, lastError);
   }
-  // savedToken is closed when the member goes.
+  // savedToken_ is closed when the member goes.
 }
 
 }  // namespace Windows

@@ -1,15 +1,15 @@
 #include "platform/optional_functions.h"
 
+#include "core/exported_function.h"
+
 namespace Windows {
 namespace {
 OptionalFunctions processTable{};
 
 template <typename Function>
 void LookUp(Function& slot, const char* module, const char* name) {
-  // GetProcAddress(NULL, …) would search the executable, so an absent module is tested first.
-  HMODULE loaded = GetModuleHandleA(module);
-  slot = loaded ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(loaded, name)))
-                : nullptr;
+  // A module absent from the process leaves the slot null: nothing is loaded for it.
+  slot = ExportedFunction<Function>(GetModuleHandleA(module), name);
 }
 }  // namespace
 

@@ -1,18 +1,12 @@
 #include "platform/registry_key.h"
 
-#include <memory>
-#include <type_traits>
 #include <vector>
 
+#include "core/scoped_handle.h"
 #include "platform/layer_nt.h"
 
 namespace Windows {
 namespace {
-
-struct CloseKey {
-  void operator()(HKEY key) const { ::RegCloseKey(key); }
-};
-using OwnedKey = std::unique_ptr<std::remove_pointer_t<HKEY>, CloseKey>;
 
 std::uint16_t CachedWindowsVersion() {
   static const std::uint16_t version = LOWORD(::GetVersion());
@@ -22,12 +16,12 @@ std::uint16_t CachedWindowsVersion() {
 // The table is missing only when it could not be allocated at start-up; an open then fails as
 // it would for lack of memory instead of calling through null.
 LSTATUS OpenKey(HKEY root, const Common::WideString& path, DWORD options, REGSAM rights,
-                OwnedKey& key) {
+                ScopedRegistryKey& key) {
   LayerNT* layer = LayerNTInstance();
   if (!layer) return ERROR_NOT_ENOUGH_MEMORY;
   HKEY opened = nullptr;
   LSTATUS status = layer->RegOpenKeyExW(root, path.c_str(), options, rights, &opened);
-  if (status == ERROR_SUCCESS) key.reset(opened);
+  if (status == ERROR_SUCCESS) key.Set(opened);
   return status;
 }
 
@@ -70,7 +64,7 @@ RegistryKey::RegistryKey(HKEY root, RegistryView selector)
 bool RegistryKey::KeyExists(const Common::WideString& subkey, DWORD options, bool readOnly,
                             LSTATUS* status) const {
   const REGSAM rights = (readOnly ? KEY_READ : KEY_ALL_ACCESS) | viewFlag;
-  OwnedKey key;
+  ScopedRegistryKey key;
   const LSTATUS result = OpenKey(root, JoinRegistryPath(basePath, subkey), options, rights, key);
   if (status) *status = result;
   return result == ERROR_SUCCESS;
@@ -85,11 +79,11 @@ bool RegistryKey::ReadRawValue(const Common::WideString& subkey,
 bool RegistryKey::QueryValue(const Common::WideString& subkey,
                              const Common::WideString& valueName, void* buffer, DWORD& byteCount,
                              DWORD& type) const {
-  OwnedKey key;
+  ScopedRegistryKey key;
   if (OpenKey(root, JoinRegistryPath(basePath, subkey), 0, KEY_READ | viewFlag, key) !=
       ERROR_SUCCESS)
     return false;
-  return LayerNTInstance()->RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type,
+  return LayerNTInstance()->RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type,
                                              static_cast<LPBYTE>(buffer),
                                              &byteCount) == ERROR_SUCCESS;
 }
@@ -98,11 +92,11 @@ bool RegistryKey::ReadText(const Common::WideString& subkey, const Common::WideS
                            Common::WideString& text, DWORD& type) const {
   DWORD size = 0;
   {
-    OwnedKey key;
+    ScopedRegistryKey key;
     if (OpenKey(root, JoinRegistryPath(basePath, subkey), 0, KEY_READ | viewFlag, key) !=
         ERROR_SUCCESS)
       return false;
-    if (LayerNTInstance()->RegQueryValueExW(key.get(), valueName.c_str(), nullptr, &type, nullptr,
+    if (LayerNTInstance()->RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type, nullptr,
                                             &size) != ERROR_SUCCESS)
       return false;
   }

@@ -7,6 +7,7 @@
 
 #include "core/non_copyable.h"
 #include "core/text.h"
+#include "errors/error.h"
 
 namespace Common {
 
@@ -30,8 +31,13 @@ class SharedLibrary : private NonCopyable {
 // folder first.
 constexpr std::uint32_t kSharedLibraryStandardSearch = 4;
 
-// Loads the library at `path`. A load that fails raises Common::Error 0x00000001 with `path` as
-// given in "token" and the Windows error as reason. Two loads of one library give two
+// The error of a library that cannot be loaded, made at the place `lineTag`: Common::Error
+// 0x00000001 with `path` as "token" and the Windows error `windowsCode` as reason.
+Error LibraryNotLoadedError(std::uint64_t lineTag, const WideString& path,
+                            std::uint32_t windowsCode);
+
+// Loads the library at `path`. A load that fails raises LibraryNotLoadedError with `path` as
+// given. Two loads of one library give two
 // independent objects; the module stays mapped until both are destroyed.
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags);
 

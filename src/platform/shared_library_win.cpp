@@ -1,9 +1,10 @@
 #include "platform/shared_library.h"
 
 #include <memory>
-#include <type_traits>
 #include <utility>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/catalog.h"
 #include "errors/error.h"
@@ -19,22 +20,18 @@ constexpr std::uint32_t kSymbolNotFound = 0x00000017;
 constexpr std::uint64_t kLoadLineTag = 0x53484C42'00000001;
 constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
 
-struct FreeModule {
-  void operator()(HMODULE module) const { ::FreeLibrary(module); }
-};
-using OwnedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, FreeModule>;
-
 class SharedLibraryWin final : public SharedLibrary {
  public:
-  SharedLibraryWin(OwnedModule module, WideString path)
+  SharedLibraryWin(Windows::ScopedModule module, WideString path)
       : module(std::move(module)), path(std::move(path)) {}
 
+  // The interface hands out bare addresses; BindExport gives them their types.
   void* FindSymbol(const char* name) const override {
-    return reinterpret_cast<void*>(::GetProcAddress(module.get(), name));
+    return reinterpret_cast<void*>(Windows::ExportedFunction<void (*)()>(module.Get(), name));
   }
 
   void* GetSymbol(const char* name) const override {
-    void* symbol = reinterpret_cast<void*>(::GetProcAddress(module.get(), name));
+    void* symbol = FindSymbol(name);
     if (symbol) return symbol;
     const DWORD windowsCode = ::GetLastError();
     Error error = MakeTokenError(kSymbolLineTag, kSymbolNotFound,
@@ -46,29 +43,30 @@ class SharedLibraryWin final : public SharedLibrary {
   WideString GetPath() const override { return path; }
 
  private:
-  OwnedModule module;
+  Windows::ScopedModule module;
   WideString path;
 };
 
 std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
-  HMODULE module = ::LoadLibraryExW(path.c_str(), nullptr, loadFlags);
-  if (!module) {
-    const DWORD windowsCode = ::GetLastError();
-    Error error = MakeTokenError(kLoadLineTag, kLibraryNotLoaded,
-                                 CatalogText(CatalogEntry::kLibraryNotLoaded), path);
-    SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
-    throw error;
-  }
   // Owned from here on: the module is unloaded again should memory run out before the object
   // holds it.
-  OwnedModule loaded(module);
-  WideString fullPath = ModuleFileName(module);
-  return std::make_unique<SharedLibraryWin>(std::move(loaded), std::move(fullPath));
+  Windows::ScopedModule module(::LoadLibraryExW(path.c_str(), nullptr, loadFlags));
+  if (!module.IsValid()) throw LibraryNotLoadedError(kLoadLineTag, path, ::GetLastError());
+  WideString fullPath = ModuleFileName(module.Get());
+  return std::make_unique<SharedLibraryWin>(std::move(module), std::move(fullPath));
 }
 
 }  // namespace
 
 SharedLibrary::~SharedLibrary() = default;
+
+Error LibraryNotLoadedError(std::uint64_t lineTag, const WideString& path,
+                            std::uint32_t windowsCode) {
+  Error error = MakeTokenError(lineTag, kLibraryNotLoaded,
+                               CatalogText(CatalogEntry::kLibraryNotLoaded), path);
+  SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
+  return error;
+}
 
 std::unique_ptr<SharedLibrary> LoadSharedLibrary(const WideString& path, std::uint32_t flags) {
   return Load(path, (flags & kSharedLibraryStandardSearch) ? 0 : LOAD_WITH_ALTERED_SEARCH_PATH);

@@ -2,12 +2,9 @@
 // constructor, and returns at once when the process is ending, so that no clean-up runs then:
 // the library's own clean-ups belong to FreeLibrary only.
 
-#include "core/win32.h"
+#include "core/module_entry.h"
 #include "platform/module_path.h"
 #include "plugin/start_up.h"
-
-// The mingw C runtime's own entry: runs static constructors, then DllMain.
-extern "C" BOOL WINAPI DllMainCRTStartup(HANDLE module, DWORD reason, LPVOID reserved);
 
 extern "C" BOOL WINAPI HollinEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
@@ -17,7 +14,7 @@ extern "C" BOOL WINAPI HollinEntryPoint(HINSTANCE module, DWORD reason, LPVOID r
     DisableThreadLibraryCalls(module);
   }
   if (reason == DLL_PROCESS_DETACH && reserved) return TRUE;
-  return DllMainCRTStartup(module, reason, reserved);
+  return Windows::EnterModuleRuntime(module, reason, reserved);
 }
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {

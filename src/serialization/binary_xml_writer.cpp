@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "errors/error.h"
-#include "errors/utf8.h"
 #include "serialization/streams/write_exactly.h"
+#include "serialization/utf8_text.h"
 
 namespace Serialization {
 namespace {
@@ -16,6 +16,8 @@ constexpr char kMagic[] = "BXML";
 constexpr unsigned char kHeaderByte = 0x01;
 // Packets are a few levels deep: room for them costs one allocation for the whole document.
 constexpr std::size_t kTypicalDepth = 8;
+// What the stream receives at a time, unless a single text is longer.
+constexpr std::size_t kChunkBytes = 4096;
 // An element's attribute count is a single byte.
 constexpr std::size_t kMostAttributes = 0xFF;
 
@@ -23,22 +25,30 @@ constexpr std::uint32_t kTooManyAttributes = 0x009C0008;
 // Line tag of the one site that records it; fixed for good, since it identifies the site.
 constexpr std::uint64_t kTagTooManyAttributes = 0x42584D4C'00000001;
 
+// The document is built in a chunk of memory and handed to the stream a chunk at a time, not
+// byte by byte: a short write is recorded by the stream, and the rest is still written.
 class BinaryXmlWriter {
  public:
-  explicit BinaryXmlWriter(Common::o_file& out) : out_(out) {}
+  explicit BinaryXmlWriter(Common::o_file& out) : out_(out) { chunk_.reserve(kChunkBytes); }
 
   void WriteDocument(const PacketNode& root) {
-    Common::WriteExactly(out_, kMagic, sizeof kMagic - 1);
+    chunk_.append(kMagic, sizeof kMagic - 1);
     WriteByte(kHeaderByte);
     WriteByte(kHeaderByte);
     WriteTree(root);
+    Flush();
   }
 
  private:
-  void WriteByte(unsigned char value) { Common::WriteExactly(out_, &value, 1); }
+  void WriteByte(unsigned char value) { chunk_ += static_cast<char>(value); }
 
-  void WriteRaw(const std::string& bytes) {
-    if (!bytes.empty()) Common::WriteExactly(out_, bytes.data(), bytes.size());
+  void Flush() {
+    if (!chunk_.empty()) Common::WriteExactly(out_, chunk_.data(), chunk_.size());
+    chunk_.clear();
+  }
+
+  void FlushWhenFull() {
+    if (chunk_.size() >= kChunkBytes) Flush();
   }
 
   // Seven bits per byte, least significant group first, bit 7 set while more follow.
@@ -48,7 +58,6 @@ class BinaryXmlWriter {
       value >>= 7;
       if (value != 0) group |= 0x80;
       WriteByte(group);
-      if (out_.has_error()) return;
     } while (value != 0);
   }
 
@@ -64,13 +73,14 @@ class BinaryXmlWriter {
     names_.emplace(name, index);
     WriteVarint(index);
     WriteVarint(name.size());
-    WriteRaw(name);
+    chunk_ += name;
   }
 
+  // A text ends at its first NUL, as the format's texts do.
   void WriteString(const Common::WideString& text) {
-    Common::WideToUtf8(utf8_, text.c_str(), static_cast<std::size_t>(-1));  // replaces utf8_
-    WriteVarint(utf8_.size());
-    WriteRaw(utf8_);
+    const std::size_t units = std::char_traits<Common::WideChar>::length(text.c_str());
+    WriteVarint(Utf8Size(text.data(), units));
+    AppendUtf8(chunk_, text.data(), units);
   }
 
   // Name, attributes, text count and text 0: everything of an element before its first child.
@@ -78,6 +88,7 @@ class BinaryXmlWriter {
   // byte: a count taken modulo 256 would make every later byte read as something else.
   bool WriteElementStart(const PacketNode& node) {
     if (node.attributes.size() > kMostAttributes) {
+      Flush();  // what came before reaches the stream first, and so does its failure
       out_.record_error(Common::Error(kTagTooManyAttributes, kTooManyAttributes,
                                       "SERIALIZER_ERROR_TOO_MANY_ATTRIBUTES"));
       return false;
@@ -116,12 +127,13 @@ class BinaryXmlWriter {
       const PacketNode& child = *element.node->children[element.nextChild++];
       if (!WriteElementStart(child)) return;
       open.push_back({&child, 0});
+      FlushWhenFull();
     }
   }
 
   Common::o_file& out_;
   std::map<std::string, std::size_t> names_;
-  std::string utf8_;
+  std::string chunk_;
 };
 
 }  // namespace

@@ -13,9 +13,42 @@ void ReserveOneMore(List& list) {
   if (list.size() == list.capacity()) list.reserve(std::max<std::size_t>(4, 2 * list.capacity()));
 }
 
+// Ahead of every node: the arena it came from, null for the heap; padded so the node keeps the
+// strictest alignment.
+struct NodeOrigin {
+  alignas(std::max_align_t) PacketArena* arena;
+};
+
+void* WithOrigin(void* memory, PacketArena* arena) {
+  if (memory == nullptr) return nullptr;
+  static_cast<NodeOrigin*>(memory)->arena = arena;
+  return static_cast<NodeOrigin*>(memory) + 1;
+}
+
+NodeOrigin* OriginOf(void* node) { return static_cast<NodeOrigin*>(node) - 1; }
+
 }  // namespace
 
-PacketNode::PacketNode(std::string elementName) : name(std::move(elementName)), texts(1) {}
+void* PacketNode::operator new(std::size_t size) {
+  return WithOrigin(::operator new(sizeof(NodeOrigin) + size), nullptr);
+}
+
+void* PacketNode::operator new(std::size_t size, PacketArena& arena,
+                               const std::nothrow_t&) noexcept {
+  return WithOrigin(arena.TryAllocate(sizeof(NodeOrigin) + size, alignof(NodeOrigin)), &arena);
+}
+
+void PacketNode::operator delete(void* node) noexcept {
+  if (node == nullptr) return;
+  NodeOrigin* origin = OriginOf(node);
+  // Arena memory goes back with the whole arena.
+  if (origin->arena == nullptr) ::operator delete(origin);
+}
+
+void PacketNode::operator delete(void*, PacketArena&, const std::nothrow_t&) noexcept {}
+
+PacketNode::PacketNode(std::string elementName, std::pmr::memory_resource* memory)
+    : name(std::move(elementName)), attributes(memory), children(memory), texts(1, memory) {}
 
 PacketNode::~PacketNode() {
   // The tree is its own stack: go down the last children to a leaf, delete it (it has no
@@ -23,7 +56,7 @@ PacketNode::~PacketNode() {
   // allocated, so the teardown also works while unwinding from an allocation failure.
   PacketNode* node = this;
   for (;;) {
-    std::vector<std::unique_ptr<PacketNode>>& list = node->children;
+    auto& list = node->children;
     if (list.empty()) {
       if (node == this) return;
       node = node->parent;

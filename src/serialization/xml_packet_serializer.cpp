@@ -27,10 +27,22 @@ constexpr std::uint64_t kTagEndWithoutBegin = 0x5A3F1C0D9E470001ull;
 constexpr std::uint64_t kTagBeginWithoutCurrent = 0x5A3F1C0D9E470002ull;
 constexpr std::uint64_t kTagValueWithoutCurrent = 0x5A3F1C0D9E470003ull;
 constexpr std::uint64_t kTagNodeNotCreated = 0x5A3F1C0D9E470007ull;
+constexpr std::uint64_t kTagRootNotCreated = 0x5A3F1C0D9E470008ull;
 
 [[noreturn]] void RaiseInconsistent(std::uint64_t lineTag) {
   throw Common::Error(lineTag, kMetaInfoInconsistent,
                       "SERIALIZER_ERROR_META_INFO_INCONSISTENT_DURING_SERIALIZE");
+}
+
+// The result of `make`, which builds an element: a lack of memory for any part of it (the node,
+// its lists, its place in the parent's lists) is the serializer's own error.
+template <typename Make>
+auto WithElementMemory(std::uint64_t lineTag, Make&& make) {
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+    throw Common::Error(lineTag, kNoMemory, "SERIALIZER_ERROR_NO_MEMORY");
+  }
 }
 
 }  // namespace
@@ -43,7 +55,15 @@ std::unique_ptr<Serializer> CreatePacketSerializer(std::uint32_t flags) {
 }
 
 XMLPacketSerializer::XMLPacketSerializer(std::uint32_t formatFlags)
-    : root_(std::make_unique<PacketNode>(kRootName)), current_(root_.get()), flags_(formatFlags) {}
+    : root_(WithElementMemory(kTagRootNotCreated, [this] { return NewNode(kRootName); })),
+      current_(root_.get()),
+      flags_(formatFlags) {}
+
+std::unique_ptr<PacketNode> XMLPacketSerializer::NewNode(const std::string& name) {
+  std::unique_ptr<PacketNode> node(new (arena_, std::nothrow) PacketNode(name, &arena_));
+  if (!node) throw std::bad_alloc();
+  return node;
+}
 
 XMLPacketSerializer::~XMLPacketSerializer() = default;
 
@@ -51,14 +71,13 @@ Serializer& XMLPacketSerializer::BeginObject(const MetaInfo& meta) {
   if (meta.name.empty()) return *this;
   // After an unmatched EndObject or GetPacket there is nothing to append to.
   if (current_ == nullptr) RaiseInconsistent(kTagBeginWithoutCurrent);
-  std::unique_ptr<PacketNode> node(new (std::nothrow) PacketNode(meta.name));
-  if (!node) {
-    throw Common::Error(kTagNodeNotCreated, kNoMemory, "SERIALIZER_ERROR_NO_MEMORY");
-  }
-  if (meta.version != 0) {
-    node->attributes[VersionAttribute] = UnsignedDecimalText(meta.version);
-  }
-  current_ = &current_->AppendChild(std::move(node));
+  current_ = WithElementMemory(kTagNodeNotCreated, [this, &meta] {
+    std::unique_ptr<PacketNode> node = NewNode(meta.name);
+    if (meta.version != 0) {
+      node->attributes[VersionAttribute] = UnsignedDecimalText(meta.version);
+    }
+    return &current_->AppendChild(std::move(node));
+  });
   return *this;
 }
 
@@ -174,7 +193,7 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   if (flags_ & kBinaryXml) {
     WriteBinaryXml(stream, tree.get());
   } else {
-    WriteXmlText(stream, tree.get(), flags_);
+    WriteXmlText(stream, tree.get(), flags_, &arena_);
   }
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/non_copyable.h"
+#include "serialization/packet_arena.h"
 #include "serialization/packet_node.h"
 #include "serialization/serializer.h"
 
@@ -15,7 +16,6 @@ namespace Serialization {
 class XMLPacketSerializer : public Serializer, private Common::NonCopyable {
  public:
   explicit XMLPacketSerializer(std::uint32_t formatFlags);
-
 
   Serializer& WriteBytes(const MetaInfo& meta, const std::vector<unsigned char>& value) override;
   Serializer& WriteUInt16(const MetaInfo& meta, const std::uint16_t& value) override;
@@ -50,6 +50,11 @@ class XMLPacketSerializer : public Serializer, private Common::NonCopyable {
   // EndObject for a value write: its error is reported, not raised.
   void CloseValue(const MetaInfo& meta);
 
+  // A new node from the arena; std::bad_alloc when the arena has no memory left.
+  std::unique_ptr<PacketNode> NewNode(const std::string& name);
+
+  // Declared first, so that it outlives the tree it holds.
+  PacketArena arena_;
   std::unique_ptr<PacketNode> root_;
   PacketNode* current_;
   std::uint32_t flags_;

@@ -1,13 +1,13 @@
 #include "serialization/xml_text_writer.h"
 
-#include <cstdio>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "errors/utf8.h"
 #include "serialization/packet_format.h"
 #include "serialization/streams/write_exactly.h"
-#include "serialization/utf8_text.h"
 
 namespace Serialization {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 constexpr unsigned char kUtf8ByteOrderMark[] = {0xEF, 0xBB, 0xBF};
 constexpr char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n";
 constexpr char kLineBreak[] = "\r\n";
-constexpr char kCommentName[] = "!--";
+constexpr std::string_view kCommentName = "!--";  // compared by length first, not strlen
 // U+200B ZERO WIDTH SPACE: keeps two hyphens of a comment text from reading as "--".
 constexpr char kZeroWidthSpace[] = "\xE2\x80\x8B";
 constexpr int kNoIndent = -1;
@@ -25,13 +25,16 @@ constexpr std::size_t kTypicalLineBytes = 128;
 constexpr std::size_t kTypicalDepth = 8;
 
 using WideView = std::basic_string_view<Common::WideChar>;
+// The line being built; its memory comes from the caller's scratch resource.
+using Line = std::pmr::string;
 
-// Most units are ASCII: they skip the call into the shared encoder.
-void AppendUnit(std::string& out, Common::WideChar unit) {
+// Most units are ASCII: they skip the encoder.
+void AppendUnit(Line& out, Common::WideChar unit) {
   if (unit < 0x80) {
     out.push_back(static_cast<char>(unit));
   } else {
-    AppendUtf8(out, unit);
+    unsigned char bytes[3];
+    out.append(reinterpret_cast<const char*>(bytes), Common::EncodeUtf8(unit, bytes));
   }
 }
 
@@ -39,14 +42,46 @@ enum class ValueContext { kText, kAttribute };
 
 bool IsSpace(Common::WideChar c) { return c == 0x20; }
 
+// ASCII characters that stand for themselves wherever they are: runs of them are copied whole.
+constexpr bool IsPlainAscii(Common::WideChar c) {
+  return c > 0x20 && c < 0x80 && c != '<' && c != '&' && c != '"' && c != '>';
+}
+
+// Appends the `count` ASCII units at `text`, one growth of `line` for all of them.
+void AppendAscii(Line& line, const Common::WideChar* text, std::size_t count) {
+  const std::size_t start = line.size();
+  line.resize(start + count);
+  char* out = &line[start];
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<char>(text[i]);
+}
+
+// "&#N;" for a unit below U+0021.
+void AppendCharacterReference(Line& line, Common::WideChar c) {
+  const auto code = static_cast<unsigned>(c);
+  line += "&#";
+  if (code >= 10) line += static_cast<char>('0' + code / 10);
+  line += static_cast<char>('0' + code % 10);
+  line += ';';
+}
+
 // Escapes one value so that a reader gives it back unchanged: a space is written raw only when
 // it is neither the first nor the last character nor follows a raw space, since readers may
 // collapse or trim those; every other character below U+0021 becomes a character reference.
-void AppendEscaped(std::string& line, WideView value, ValueContext context) {
+// True when the value holds a line feed.
+bool AppendEscaped(Line& line, WideView value, ValueContext context) {
   bool rawSpace = true;
+  bool lineFeed = false;
   const std::size_t length = value.size();
   for (std::size_t i = 0; i < length; ++i) {
     const Common::WideChar c = value[i];
+    if (IsPlainAscii(c)) {
+      std::size_t end = i + 1;
+      while (end < length && IsPlainAscii(value[end])) ++end;
+      AppendAscii(line, value.data() + i, end - i);
+      rawSpace = false;
+      i = end - 1;
+      continue;
+    }
     if (IsSpace(c) && !rawSpace && i != length - 1) {
       line += ' ';
       rawSpace = true;
@@ -54,9 +89,8 @@ void AppendEscaped(std::string& line, WideView value, ValueContext context) {
     }
     rawSpace = false;
     if (c < 0x21) {
-      char reference[8];
-      std::snprintf(reference, sizeof reference, "&#%u;", static_cast<unsigned>(c));
-      line += reference;
+      lineFeed = lineFeed || c == '\n';
+      AppendCharacterReference(line, c);
     } else if (c == '<') {
       line += "&lt;";
     } else if (c == '&') {
@@ -71,6 +105,7 @@ void AppendEscaped(std::string& line, WideView value, ValueContext context) {
       AppendUnit(line, c);
     }
   }
+  return lineFeed;
 }
 
 // CDATA keeps multi-line texts readable; it cannot hold "]]>", CR (readers turn it into LF) or
@@ -84,7 +119,7 @@ bool FitsCdata(WideView text) {
   return true;
 }
 
-void AppendCdata(std::string& line, WideView text) {
+void AppendCdata(Line& line, WideView text) {
   line += "<![CDATA[";
   for (const Common::WideChar c : text) {
     if (c == '\n') {
@@ -96,7 +131,7 @@ void AppendCdata(std::string& line, WideView text) {
   line += "]]>";
 }
 
-void AppendCommentText(std::string& line, const Common::WideString& text) {
+void AppendCommentText(Line& line, const Common::WideString& text) {
   Common::WideChar previous = 0;
   for (const Common::WideChar c : text) {
     if (c == '\n') {
@@ -109,13 +144,16 @@ void AppendCommentText(std::string& line, const Common::WideString& text) {
   }
 }
 
-void AppendTabs(std::string& line, int count) {
+void AppendTabs(Line& line, int count) {
   if (count > 0) line.append(static_cast<std::size_t>(count), '\t');
 }
 
 class XmlTextWriter {
  public:
-  explicit XmlTextWriter(Common::o_file& out) : out_(out) { line_.reserve(kTypicalLineBytes); }
+  XmlTextWriter(Common::o_file& out, std::pmr::memory_resource* scratch)
+      : out_(out), line_(scratch) {
+    line_.reserve(kTypicalLineBytes);
+  }
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) Common::WriteExactly(out_, kUtf8ByteOrderMark, sizeof kUtf8ByteOrderMark);
@@ -177,10 +215,11 @@ class XmlTextWriter {
         line_ += kLineBreak;
         AppendTabs(line_, level + 1);
       }
-      if (FitsCdata(text)) {
+      // Only a text with a line feed can go as CDATA: the escaping finds it on its way.
+      const std::size_t start = line_.size();
+      if (AppendEscaped(line_, text, ValueContext::kText) && FitsCdata(text)) {
+        line_.resize(start);
         AppendCdata(line_, text);
-      } else {
-        AppendEscaped(line_, text, ValueContext::kText);
       }
     }
     if (breakAfter) {
@@ -206,7 +245,7 @@ class XmlTextWriter {
       int level;
     };
     if (!WriteStartTag(root)) return;
-    std::vector<OpenElement> open;
+    std::pmr::vector<OpenElement> open(line_.get_allocator());
     open.reserve(kTypicalDepth);
     open.push_back({&root, 0, rootLevel});
     while (!open.empty()) {
@@ -228,14 +267,15 @@ class XmlTextWriter {
   }
 
   Common::o_file& out_;
-  std::string line_;
+  Line line_;
 };
 
 }  // namespace
 
-void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags) {
+void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags,
+                  std::pmr::memory_resource* scratch) {
   if (root == nullptr) return;
-  XmlTextWriter(out).WriteDocument(*root, flags);
+  XmlTextWriter(out, scratch).WriteDocument(*root, flags);
 }
 
 }  // namespace Serialization

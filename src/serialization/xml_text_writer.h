@@ -4,6 +4,7 @@
 // becomes a comment.
 
 #include <cstdint>
+#include <memory_resource>
 
 #include "serialization/packet_node.h"
 
@@ -15,7 +16,9 @@ namespace Serialization {
 
 // Writes the document of `root` into `out`: byte-order mark and declaration as `flags` ask,
 // the root element, CR LF. Short writes are recorded in the stream's error, never raised, and
-// writing goes on after them. A null root writes nothing.
-void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags);
+// writing goes on after them. A null root writes nothing. The writer's own working memory comes
+// from `scratch`.
+void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags,
+                  std::pmr::memory_resource* scratch = std::pmr::get_default_resource());
 
 }  // namespace Serialization

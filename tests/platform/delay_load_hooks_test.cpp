@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
 #include "platform/delay_load_controller.h"
@@ -36,11 +38,6 @@ std::uint64_t AsReason(DWORD windowsCode) { return windowsCode ? 0x80070000u | w
 std::wstring TestsFolder() {
   const std::wstring program = Common::ModuleFileName(::GetModuleHandleW(nullptr));
   return program.substr(0, program.rfind(L'\\'));
-}
-
-template <typename Function>
-Function Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
 }
 
 Common::Error RaisedBy(const std::function<void()>& action) {
@@ -169,12 +166,13 @@ TEST_F(DelayLoadHooks, ARecordedPathRedirectsTheLoadAndTheControllerGivesTheLibr
 }
 
 TEST(DelayLoadActivationContext, ARecordedLibraryLoadsInTheContextOfTheModuleThatImportsIt) {
-  const HMODULE host = ::LoadLibraryW(L"delay_host.dll");
-  ASSERT_NE(host, nullptr) << ::GetLastError();
-  const auto ownContext = Export<void* (*)()>(host, "DelayHostOwnContext");
+  const Windows::ScopedModule host(::LoadLibraryW(L"delay_host.dll"));
+  ASSERT_TRUE(host.IsValid()) << ::GetLastError();
+  using Windows::ExportedFunction;
+  const auto ownContext = ExportedFunction<void* (*)()>(host.Get(), "DelayHostOwnContext");
   const auto contextOfRecordedLoad =
-      Export<void* (*)(const wchar_t*)>(host, "DelayHostContextOfRecordedLoad");
-  const auto release = Export<void (*)()>(host, "DelayHostRelease");
+      ExportedFunction<void* (*)(const wchar_t*)>(host.Get(), "DelayHostContextOfRecordedLoad");
+  const auto release = ExportedFunction<void (*)()>(host.Get(), "DelayHostRelease");
   ASSERT_TRUE(ownContext && contextOfRecordedLoad && release);
 
   void* const context = ownContext();
@@ -183,7 +181,6 @@ TEST(DelayLoadActivationContext, ARecordedLibraryLoadsInTheContextOfTheModuleTha
   const std::wstring path = TestsFolder() + L"\\delay-context\\delay_context.dll";
   EXPECT_EQ(contextOfRecordedLoad(path.c_str()), context);
   release();
-  ::FreeLibrary(host);
 }
 
 TEST_F(DelayLoadHooks, WithoutARecordTheFailureHookReportsAnEmptyPathAndNoWindowsError) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_handle.h"
 #include "platform/optional_functions.h"
 #include "platform/private_registry_key.h"
 
@@ -114,13 +115,6 @@ class RefusingDeleteLayer : public LayerNT {
   std::vector<std::wstring> askedFor;
 };
 
-bool SubkeyExists(HKEY key, const wchar_t* name) {
-  HKEY opened = nullptr;
-  if (::RegOpenKeyExW(key, name, 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
-  ::RegCloseKey(opened);
-  return true;
-}
-
 TEST_F(LayerNTTest, DeleteKeyExFallsBackToTheTablesDeleteKey) {
   PlatformTest::PrivateRegistryKey key(L"LayerNT.DeleteKeyEx");
   key.CreateSubkey(L"victim");
@@ -130,11 +124,11 @@ TEST_F(LayerNTTest, DeleteKeyExFallsBackToTheTablesDeleteKey) {
   EXPECT_EQ(layer.RegDeleteKeyExW(key.Handle(), L"victim", KEY_WOW64_64KEY, 0),
             ERROR_ACCESS_DENIED);
   EXPECT_EQ(layer.askedFor, std::vector<std::wstring>{L"victim"});
-  EXPECT_TRUE(SubkeyExists(key.Handle(), L"victim"));
+  EXPECT_TRUE(PlatformTest::RegistryKeyExists(key.Handle(), L"victim"));
 
   LayerNT plain;
   EXPECT_EQ(plain.RegDeleteKeyExW(key.Handle(), L"victim", KEY_WOW64_64KEY, 0), ERROR_SUCCESS);
-  EXPECT_FALSE(SubkeyExists(key.Handle(), L"victim"));
+  EXPECT_FALSE(PlatformTest::RegistryKeyExists(key.Handle(), L"victim"));
 }
 
 TEST_F(LayerNTTest, DeleteKeyExUsesTheSystemFunctionWhenPresent) {
@@ -145,7 +139,7 @@ TEST_F(LayerNTTest, DeleteKeyExUsesTheSystemFunctionWhenPresent) {
 
   EXPECT_EQ(layer.RegDeleteKeyExW(key.Handle(), L"victim", KEY_WOW64_64KEY, 0), ERROR_SUCCESS);
   EXPECT_TRUE(layer.askedFor.empty());
-  EXPECT_FALSE(SubkeyExists(key.Handle(), L"victim"));
+  EXPECT_FALSE(PlatformTest::RegistryKeyExists(key.Handle(), L"victim"));
 }
 
 TEST_F(LayerNTTest, AbsentRedirectionFunctionsReportFalseAndTouchNothing) {
@@ -194,13 +188,12 @@ TEST_F(LayerNTTest, AbsentOptionalFunctionsFailWithProcNotFound) {
 
 TEST_F(LayerNTTest, OptionalFunctionsForwardWhenPresent) {
   ASSERT_NE(Windows::Optional().Process32FirstW, nullptr);
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  ASSERT_NE(snapshot, INVALID_HANDLE_VALUE);
+  const Windows::ScopedFile snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  ASSERT_TRUE(snapshot.IsValid());
   PROCESSENTRY32W entry{};
   entry.dwSize = sizeof entry;
-  EXPECT_TRUE(LayerNT().Process32FirstW(snapshot, &entry));
+  EXPECT_TRUE(LayerNT().Process32FirstW(snapshot.Get(), &entry));
   EXPECT_NE(entry.szExeFile[0], L'\0');
-  ::CloseHandle(snapshot);
 }
 
 TEST_F(LayerNTTest, ImportedFunctionsReachWindows) {

@@ -11,6 +11,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
+
 namespace {
 
 using Windows::LayerNT;
@@ -18,9 +21,7 @@ using Windows::LayerNT;
 // Another function of a module that a slot has mapped; the test itself imports none of them.
 template <typename Function>
 Function ExportOfMapped(const wchar_t* module, const char* name) {
-  const HMODULE mapped = GetModuleHandleW(module);
-  return mapped ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(mapped, name)))
-                : nullptr;
+  return Windows::ExportedFunction<Function>(GetModuleHandleW(module), name);
 }
 
 struct WindowingSlot {
@@ -68,12 +69,12 @@ const WindowingSlot kSlots[] = {
        execute.lpParameters = L"/c exit 7";
        execute.nShow = SW_HIDE;
        ASSERT_TRUE(layer.ShellExecuteExW(&execute)) << GetLastError();
-       ASSERT_NE(execute.hProcess, nullptr);
-       EXPECT_EQ(WaitForSingleObject(execute.hProcess, 60000), WAIT_OBJECT_0);
+       const Windows::ScopedKernelObject process(execute.hProcess);
+       ASSERT_TRUE(process.IsValid());
+       EXPECT_EQ(WaitForSingleObject(process.Get(), 60000), WAIT_OBJECT_0);
        DWORD exitCode = 0;
-       EXPECT_TRUE(GetExitCodeProcess(execute.hProcess, &exitCode));
+       EXPECT_TRUE(GetExitCodeProcess(process.Get(), &exitCode));
        EXPECT_EQ(exitCode, 7u);
-       CloseHandle(execute.hProcess);
      }},
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "core/scoped_handle.h"
+
 namespace {
 
 using Windows::OptionalFunctions;
@@ -78,18 +80,16 @@ TEST(OptionalFunctions, ResolvedOnlyFromModulesAlreadyLoaded) {
   EXPECT_NE(resolved.CredReadW, nullptr);
 
   // Once the modules are in the process, every one of the twenty is found.
-  HMODULE version = LoadLibraryA("version.dll");
-  HMODULE shell = LoadLibraryA("shell32.dll");
-  ASSERT_NE(version, nullptr);
-  ASSERT_NE(shell, nullptr);
+  const Windows::ScopedModule version(LoadLibraryA("version.dll"));
+  const Windows::ScopedModule shell(LoadLibraryA("shell32.dll"));
+  ASSERT_TRUE(version.IsValid());
+  ASSERT_TRUE(shell.IsValid());
   OptionalFunctions all = Windows::LookUpOptionalFunctions();
   ExpectMatchesLoadedModules(all);
   for (const Row& row : kRows) EXPECT_NE(row.slot(all), nullptr) << row.name;
 
   // The process-wide table stays as it was resolved at start-up.
   EXPECT_EQ(Windows::Optional().VerQueryValueW, nullptr);
-  FreeLibrary(shell);
-  FreeLibrary(version);
 }
 
 }  // namespace

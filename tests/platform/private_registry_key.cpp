@@ -4,6 +4,8 @@
 
 #include <winternl.h>
 
+#include "core/exported_function.h"
+
 namespace PlatformTest {
 namespace {
 
@@ -14,24 +16,32 @@ using NtSetValueKeyFunction = NTSTATUS(NTAPI*)(HANDLE key, PUNICODE_STRING value
                                                ULONG dataSize);
 
 NtSetValueKeyFunction NtSetValueKeyAddress() {
-  static const auto address = reinterpret_cast<NtSetValueKeyFunction>(reinterpret_cast<void*>(
-      ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey")));
+  static const auto address = Windows::ExportedFunction<NtSetValueKeyFunction>(
+      ::GetModuleHandleW(L"ntdll.dll"), "NtSetValueKey");
   return address;
 }
 
 }  // namespace
 
+Windows::ScopedRegistryKey OpenRegistryKey(HKEY root, const std::wstring& path, REGSAM rights) {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(root, path.c_str(), 0, rights, &key) != ERROR_SUCCESS) return {};
+  return Windows::ScopedRegistryKey(key);
+}
+
 PrivateRegistryKey::PrivateRegistryKey(const std::wstring& name)
     : path(std::wstring(kParentPath) + L"\\" + name + L"-" +
            std::to_wstring(::GetCurrentProcessId())) {
   ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());  // left over by a crashed run
+  HKEY created = nullptr;
   const LSTATUS status = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0,
-                                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
+                                           KEY_ALL_ACCESS, nullptr, &created, nullptr);
   if (status != ERROR_SUCCESS) ADD_FAILURE() << "cannot create the test key, error " << status;
+  key.Set(created);
 }
 
 PrivateRegistryKey::~PrivateRegistryKey() {
-  if (key) ::RegCloseKey(key);
+  key.Close();  // before the key itself goes
   ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
   ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, kParentPath);  // fails while another test still uses it
 }
@@ -53,10 +63,10 @@ void SetExactRegistryValue(HKEY key, const std::wstring& valueName, DWORD type, 
 
 std::wstring PrivateRegistryKey::CreateSubkey(const std::wstring& name) {
   HKEY subkey = nullptr;
-  const LSTATUS status = ::RegCreateKeyExW(key, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+  const LSTATUS status = ::RegCreateKeyExW(key.Get(), name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
                                            nullptr, &subkey, nullptr);
   EXPECT_EQ(status, ERROR_SUCCESS) << "cannot create the subkey";
-  if (subkey) ::RegCloseKey(subkey);
+  const Windows::ScopedRegistryKey created(subkey);  // the test needs the subkey, not the handle
   return name;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 namespace PlatformTest {
@@ -13,6 +14,14 @@ namespace PlatformTest {
 // to string types when the caller's buffer happens to hold a NUL right after the data).
 void SetExactRegistryValue(HKEY key, const std::wstring& valueName, DWORD type, const void* data,
                            DWORD size);
+
+// The key at `path` under `root` opened with `rights`, or no key when it cannot be opened.
+Windows::ScopedRegistryKey OpenRegistryKey(HKEY root, const std::wstring& path, REGSAM rights);
+
+// Whether `path` under `root` names a key that can be opened for reading.
+inline bool RegistryKeyExists(HKEY root, const std::wstring& path) {
+  return OpenRegistryKey(root, path, KEY_READ).IsValid();
+}
 
 class PrivateRegistryKey {
  public:
@@ -23,18 +32,18 @@ class PrivateRegistryKey {
 
   // Relative to HKEY_LOCAL_MACHINE.
   const std::wstring& Path() const { return path; }
-  HKEY Handle() const { return key; }
+  HKEY Handle() const { return key.Get(); }
 
   // SetExactRegistryValue under this key.
   void SetExactValue(const std::wstring& valueName, DWORD type, const void* data, DWORD size) {
-    SetExactRegistryValue(key, valueName, type, data, size);
+    SetExactRegistryValue(key.Get(), valueName, type, data, size);
   }
   // Creates an empty subkey and returns its path relative to Path().
   std::wstring CreateSubkey(const std::wstring& name);
 
  private:
   std::wstring path;
-  HKEY key = nullptr;
+  Windows::ScopedRegistryKey key;
 };
 
 }  // namespace PlatformTest

@@ -9,19 +9,11 @@
 namespace PlatformTest {
 namespace {
 
-bool KeyExists(const std::wstring& path) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  ::RegCloseKey(key);
-  return true;
-}
-
 // The shortest leading part of `path` that names no key, empty when the whole path does.
 std::wstring FirstMissingKey(const std::wstring& path) {
   for (std::size_t end = path.find(L'\\'); ; end = path.find(L'\\', end + 1)) {
     const std::wstring leading = path.substr(0, end);
-    if (!KeyExists(leading)) return leading;
+    if (!RegistryKeyExists(HKEY_LOCAL_MACHINE, leading)) return leading;
     if (end == std::wstring::npos) return std::wstring();
   }
 }
@@ -33,19 +25,17 @@ SavedRegistryValue::SavedRegistryValue(std::wstring keyPath, std::wstring valueN
       valueName_(std::move(valueName)),
       firstCreated_(FirstMissingKey(keyPath_)) {
   if (!firstCreated_.empty()) return;
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return;
+  const Windows::ScopedRegistryKey key = OpenRegistryKey(HKEY_LOCAL_MACHINE, keyPath_, KEY_READ);
+  if (!key.IsValid()) return;
   // RegQueryValueExW gives the bytes as stored, without a terminator added.
   DWORD size = 0;
-  if (::RegQueryValueExW(key, valueName_.c_str(), nullptr, &type_, nullptr, &size) ==
+  if (::RegQueryValueExW(key.Get(), valueName_.c_str(), nullptr, &type_, nullptr, &size) ==
       ERROR_SUCCESS) {
     data_.resize(size);
-    hadValue_ = ::RegQueryValueExW(key, valueName_.c_str(), nullptr, &type_, data_.data(),
+    hadValue_ = ::RegQueryValueExW(key.Get(), valueName_.c_str(), nullptr, &type_, data_.data(),
                                    &size) == ERROR_SUCCESS;
     data_.resize(size);
   }
-  ::RegCloseKey(key);
 }
 
 SavedRegistryValue::~SavedRegistryValue() {
@@ -57,24 +47,27 @@ SavedRegistryValue::~SavedRegistryValue() {
     Remove();
     return;
   }
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, KEY_SET_VALUE | KEY_QUERY_VALUE,
-                      &key) != ERROR_SUCCESS) {
+  const Windows::ScopedRegistryKey key =
+      OpenRegistryKey(HKEY_LOCAL_MACHINE, keyPath_, KEY_SET_VALUE | KEY_QUERY_VALUE);
+  if (!key.IsValid()) {
     ADD_FAILURE() << "cannot put back the value of a shared key";
     return;
   }
-  SetExactRegistryValue(key, valueName_, type_, data_.data(), static_cast<DWORD>(data_.size()));
-  ::RegCloseKey(key);
+  SetExactRegistryValue(key.Get(), valueName_, type_, data_.data(),
+                        static_cast<DWORD>(data_.size()));
 }
 
 void SavedRegistryValue::Set(DWORD type, const std::wstring& text) {
-  HKEY key = nullptr;
+  SetExact(type, text.c_str(), static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
+}
+
+void SavedRegistryValue::SetExact(DWORD type, const void* data, DWORD size) {
+  HKEY created = nullptr;
   ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, keyPath_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
-                              nullptr, &key, nullptr),
+                              nullptr, &created, nullptr),
             ERROR_SUCCESS);
-  SetExactRegistryValue(key, valueName_, type, text.c_str(),
-                        static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-  ::RegCloseKey(key);
+  const Windows::ScopedRegistryKey key(created);
+  SetExactRegistryValue(key.Get(), valueName_, type, data, size);
 }
 
 void SavedRegistryValue::Remove() {

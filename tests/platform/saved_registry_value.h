@@ -20,6 +20,8 @@ class SavedRegistryValue {
 
   // Stores the text with its terminator, creating the key where it is missing.
   void Set(DWORD type, const std::wstring& text);
+  // Stores exactly `size` bytes, creating the key where it is missing.
+  void SetExact(DWORD type, const void* data, DWORD size);
   void Remove();
 
  private:

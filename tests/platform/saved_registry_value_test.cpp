@@ -13,26 +13,22 @@ using PlatformTest::PrivateRegistryKey;
 using PlatformTest::SavedRegistryValue;
 
 bool KeyExists(const std::wstring& path) {
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return false;
-  ::RegCloseKey(key);
-  return true;
+  return PlatformTest::RegistryKeyExists(HKEY_LOCAL_MACHINE, path);
 }
 
 // The value's type and bytes as stored; type 0 and no bytes when it is absent.
 std::pair<DWORD, std::vector<unsigned char>> Stored(const std::wstring& path,
                                                     const wchar_t* name) {
   std::pair<DWORD, std::vector<unsigned char>> stored{0, {}};
-  HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-    return stored;
+  const Windows::ScopedRegistryKey key =
+      PlatformTest::OpenRegistryKey(HKEY_LOCAL_MACHINE, path, KEY_READ);
+  if (!key.IsValid()) return stored;
   DWORD size = 0;
-  if (::RegQueryValueExW(key, name, nullptr, &stored.first, nullptr, &size) == ERROR_SUCCESS) {
+  if (::RegQueryValueExW(key.Get(), name, nullptr, &stored.first, nullptr, &size) ==
+      ERROR_SUCCESS) {
     stored.second.resize(size);
-    ::RegQueryValueExW(key, name, nullptr, &stored.first, stored.second.data(), &size);
+    ::RegQueryValueExW(key.Get(), name, nullptr, &stored.first, stored.second.data(), &size);
   }
-  ::RegCloseKey(key);
   return stored;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
 #include "platform/module_path.h"
@@ -46,12 +47,11 @@ TEST(SharedLibrary, LoadFailureNamesThePathAsPassedAndTheWindowsError) {
   const std::wstring textFile =
       folder + L"\\not-a-library-" + std::to_wstring(::GetCurrentProcessId()) + L".dll";
   {
-    HANDLE file = ::CreateFileW(textFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const Windows::ScopedFile file(::CreateFileW(textFile.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(file.IsValid());
     DWORD written = 0;
-    ::WriteFile(file, "not a library", 13, &written, nullptr);
-    ::CloseHandle(file);
+    ::WriteFile(file.Get(), "not a library", 13, &written, nullptr);
   }
   struct Row {
     std::wstring path;

@@ -7,6 +7,7 @@
 
 #include <ostream>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 namespace TestSupport {
@@ -29,8 +30,8 @@ inline std::ostream& operator<<(std::ostream& out, const ThreadIdentity& identit
 }
 
 inline ::testing::AssertionResult CurrentIdentity(ThreadIdentity& identity) {
-  HANDLE token = nullptr;
-  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token)) {
+  HANDLE opened = nullptr;
+  if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &opened)) {
     DWORD lastError = GetLastError();
     if (lastError != ERROR_NO_TOKEN) {
       return ::testing::AssertionFailure() << "OpenThreadToken failed with " << lastError;
@@ -38,11 +39,12 @@ inline ::testing::AssertionResult CurrentIdentity(ThreadIdentity& identity) {
     identity = ThreadIdentity{};
     return ::testing::AssertionSuccess();
   }
+  const Windows::ScopedKernelObject token(opened);
   TOKEN_STATISTICS statistics{};
   DWORD size = 0;
-  BOOL ok = GetTokenInformation(token, TokenStatistics, &statistics, sizeof(statistics), &size);
+  BOOL ok =
+      GetTokenInformation(token.Get(), TokenStatistics, &statistics, sizeof(statistics), &size);
   DWORD lastError = GetLastError();
-  CloseHandle(token);
   if (!ok) return ::testing::AssertionFailure() << "GetTokenInformation failed with " << lastError;
   identity.impersonating = true;
   identity.tokenId = statistics.TokenId;

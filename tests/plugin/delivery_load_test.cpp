@@ -1,4 +1,5 @@
-// Sixteen threads tracing through the library's callbacks while the handler comes and goes.
+// Sixteen threads tracing through the library's callbacks for ten seconds while the handler
+// comes and goes.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@ namespace {
 TEST(DeliveryLoad, SixteenThreadsWhileTheHandlerComesAndGoes) {
   Plugin::StartProcessDelivery();
   const PluginTest::LoadCounts counts =
-      PluginTest::RunTracingLoad({&Plugin::MessageTrace, &::SetEventHandler}, 16, std::chrono::seconds(5));
+      PluginTest::RunTracingLoad({&Plugin::MessageTrace, &::SetEventHandler}, 16,
+                                 std::chrono::seconds(10));
   Plugin::StopProcessDelivery();
   PluginTest::ExpectEveryEventOnce(counts);
 }

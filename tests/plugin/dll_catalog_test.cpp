@@ -8,32 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "plugin_host.h"
+#include "placed_plugin.h"
 #include "resource-library/zip_fixture.h"
 
 namespace {
 
 constexpr std::uint32_t kEntries = 992;
-
-// Where the build puts hollin.dll, its bare copy and resource.dll.
-std::wstring BuildFolder() { return PluginTest::ExecutableFolder() + L"..\\"; }
-
-std::string ReadFile(const std::wstring& path) {
-  std::ifstream in(path.c_str(), std::ios::binary);
-  EXPECT_TRUE(in) << "cannot read the test's input";
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteFile(const std::wstring& path, const std::string& bytes) {
-  std::ofstream out(path.c_str(), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good());
-}
 
 void Put32(std::string& bytes, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
@@ -59,18 +42,8 @@ struct CatalogBytes {
 class DllCatalog : public ::testing::Test {
  protected:
   void SetUp() override {
-    wchar_t temp[MAX_PATH];
-    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
-    folder_ = std::wstring(temp) + L"hollin-catalog-" + std::to_wstring(GetCurrentProcessId());
-    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    folder_ += L"\\";
-    bare_ = ReadFile(BuildFolder() + L"bare\\hollin.dll");
+    bare_ = PluginTest::ReadFileBytes(PluginTest::BuildFolder() + L"bare\\hollin.dll");
     ASSERT_FALSE(bare_.empty());
-  }
-
-  void TearDown() override {
-    for (const wchar_t* name : {L"hollin.dll", L"resource.dll"}) DeleteFileW((folder_ + name).c_str());
-    RemoveDirectoryW(folder_.c_str());
   }
 
   // Writes hollin.dll with an archive of `members` (none: no archive at all), and resource.dll
@@ -84,25 +57,14 @@ class DllCatalog : public ::testing::Test {
       archive.members = members;
       module = archive.Build();
     }
-    WriteFile(folder_ + L"hollin.dll", module);
-    if (withResourceLibrary) {
-      ASSERT_TRUE(CopyFileW((BuildFolder() + L"resource.dll").c_str(),
-                            (folder_ + L"resource.dll").c_str(), FALSE));
-    }
+    placed_.PlaceModule(module);
+    placed_.PlaceResourceLibrary(
+        withResourceLibrary ? PluginTest::BuildFolder() + L"resource.dll" : L"");
   }
 
-  // LoadLibraryW's error: 0 when the library loaded (it is unloaded again at once).
-  DWORD LoadError() {
-    const HMODULE module = LoadLibraryW((folder_ + L"hollin.dll").c_str());
-    const DWORD error = module ? 0 : GetLastError();
-    if (module) {
-      EXPECT_TRUE(FreeLibrary(module));
-      EXPECT_EQ(GetModuleHandleW((folder_ + L"hollin.dll").c_str()), nullptr);
-    }
-    return error;
-  }
+  DWORD LoadError() { return placed_.LoadError(); }
 
-  std::wstring folder_;
+  PluginTest::PlacedPlugin placed_{L"catalog"};
   std::string bare_;
 };
 
@@ -147,9 +109,9 @@ TEST_F(DllCatalog, NoResourceLibraryFailsTheLoad) {
 
 // A resource.dll in the current directory is never taken for the library's own.
 TEST_F(DllCatalog, ResourceLibraryInTheCurrentDirectoryIsNeverLoaded) {
-  const std::wstring planted = folder_ + L"planted\\";
+  const std::wstring planted = placed_.Folder() + L"planted\\";
   ASSERT_TRUE(CreateDirectoryW(planted.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-  ASSERT_TRUE(CopyFileW((BuildFolder() + L"resource.dll").c_str(),
+  ASSERT_TRUE(CopyFileW((PluginTest::BuildFolder() + L"resource.dll").c_str(),
                         (planted + L"resource.dll").c_str(), FALSE));
   wchar_t previous[MAX_PATH];
   ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, previous), 0u);

@@ -1,20 +1,74 @@
-// Loading and unloading hollin.dll many times in one host process, with a trace and a handler
-// each time: every load succeeds, every FreeLibrary unmaps the library, and the process keeps
-// no handle per cycle.
+// Loading and unloading hollin.dll a thousand times in one host process, with a registration,
+// a handler and traces each time: every load succeeds, every FreeLibrary unmaps our modules, and
+// neither the handles in use nor the private bytes grow with the cycles.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
+#include <string>
+#include <vector>
+
 #include "plugin_host.h"
+
+#include <psapi.h>
 
 namespace {
 
 // Wine answers GetProcessHandleCount with 0, but hands out the lowest free handle slot first:
-// the value of a fresh handle stands for the number of handles in use.
-std::uintptr_t HandlesInUse() {
+// there the value of a fresh handle stands for the number of handles in use.
+std::uint64_t HandlesInUse() {
+  DWORD count = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
   const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
   EXPECT_NE(probe, nullptr);
   CloseHandle(probe);
   return reinterpret_cast<std::uintptr_t>(probe) / 4;
+}
+
+// Wine leaves PrivateUsage at 0; its PagefileUsage, the commit charge on Windows, counts the
+// resident anonymous pages.
+std::uint64_t PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  const BOOL read = GetProcessMemoryInfo(
+      GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  EXPECT_TRUE(read) << "GetProcessMemoryInfo failed with " << GetLastError();
+  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
+}
+
+std::wstring Lower(std::wstring text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+  return text;
+}
+
+// The full paths of the modules mapped in this process, in lower case.
+std::vector<std::wstring> MappedModules() {
+  std::vector<HMODULE> modules(256);
+  DWORD bytes = 0;
+  for (;;) {
+    const DWORD capacity = static_cast<DWORD>(modules.size() * sizeof(HMODULE));
+    if (!EnumProcessModules(GetCurrentProcess(), modules.data(), capacity, &bytes)) {
+      ADD_FAILURE() << "EnumProcessModules failed with " << GetLastError();
+      return {};
+    }
+    if (bytes <= capacity) break;
+    modules.resize(bytes / sizeof(HMODULE));
+  }
+  modules.resize(bytes / sizeof(HMODULE));
+  std::vector<std::wstring> paths;
+  for (HMODULE module : modules) paths.push_back(Lower(PluginTest::ModulePath(module)));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// True for a module of this build's folder (hollin.dll, resource.dll, ...) or of our names.
+bool IsOurs(const std::wstring& path) {
+  const std::wstring folder = Lower(PluginTest::ExecutableFolder());
+  const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+  return path.compare(0, folder.size(), folder) == 0 || name == L"hollin.dll" ||
+         name == L"resource.dll";
 }
 
 // One host's life with the library: load, register, trace before and after the handler.
@@ -30,25 +84,42 @@ void RunOneCycle() {
   ASSERT_EQ(PluginTest::ReceivedEvents().size(), 2u);
   PluginTest::ReceivedEvents().clear();
   EXPECT_EQ(GetModuleHandleW(L"hollin.dll"), nullptr) << "FreeLibrary left the library mapped";
+  EXPECT_EQ(GetModuleHandleW(L"resource.dll"), nullptr) << "the resource library stayed mapped";
 }
 
-TEST(DllLoadCycle, FiveHundredCyclesKeepTheHandleCountFlat) {
+TEST(DllLoadCycle, AThousandCyclesKeepHandlesAndPrivateBytesFlat) {
+  const std::vector<std::wstring> modulesBefore = MappedModules();
   // The first cycles map what stays in the process anyway (the cryptographic provider's
-  // modules, the resource library's dependencies), and the first SCOPED_TRACE on this thread
-  // makes gtest keep what it keeps for a thread.
-  for (int cycle = 0; cycle < 5; ++cycle) {
+  // modules, which Wine keeps with user32), and the first SCOPED_TRACE on this thread makes
+  // gtest keep what it keeps for a thread.
+  for (int cycle = 0; cycle < 20; ++cycle) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
-  const std::uintptr_t before = HandlesInUse();
-  for (int cycle = 0; cycle < 500 && !HasFatalFailure(); ++cycle) {
+  const std::uint64_t handlesBefore = HandlesInUse();
+  const std::uint64_t bytesBefore = PrivateBytes();
+  constexpr int kCycles = 1000;
+  for (int cycle = 0; cycle < kCycles && !HasFatalFailure(); ++cycle) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
-  const std::uintptr_t after = HandlesInUse();
-  // The slack allows for noise that arrives once; any handle kept per cycle, even one in 250
-  // cycles, goes beyond it.
-  EXPECT_LE(after, before + 2) << "handles in use grew from " << before << " to " << after;
+  const std::uint64_t handlesAfter = HandlesInUse();
+  const std::uint64_t bytesAfter = PrivateBytes();
+
+  // One handle kept per cycle would add kCycles; the slack allows for noise that arrives once,
+  // so that even one handle in 500 cycles goes beyond it.
+  EXPECT_LE(handlesAfter, handlesBefore + 2)
+      << "handles in use grew from " << handlesBefore << " to " << handlesAfter;
+  // 64 bytes kept per cycle would add 64 000 bytes and more with the heap's own headers; the
+  // C++ runtime's exception reserve, once kept by every load, added 75 MB.
+  constexpr std::uint64_t kByteSlack = 64 * 1024;
+  EXPECT_LT(bytesAfter, bytesBefore + kByteSlack)
+      << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
+
+  for (const std::wstring& path : MappedModules()) {
+    const bool mappedBefore = std::binary_search(modulesBefore.begin(), modulesBefore.end(), path);
+    EXPECT_TRUE(mappedBefore || !IsOurs(path)) << "still mapped: " << path;
+  }
 }
 
 }  // namespace

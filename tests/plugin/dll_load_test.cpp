@@ -1,4 +1,4 @@
-// Sixteen threads tracing through hollin.dll while the handler comes and goes.
+// Sixteen threads tracing through hollin.dll for ten seconds while the handler comes and goes.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,8 @@ TEST(DllLoad, SixteenThreadsWhileTheHandlerComesAndGoes) {
   PluginTest::LoadedPlugin plugin;
   ASSERT_NE(plugin.module(), nullptr);
   const PluginTest::LoadCounts counts =
-      PluginTest::RunTracingLoad({plugin.message, plugin.setEventHandler}, 16, std::chrono::seconds(5));
+      PluginTest::RunTracingLoad({plugin.message, plugin.setEventHandler}, 16,
+                                 std::chrono::seconds(10));
   PluginTest::ExpectEveryEventOnce(counts);
 }
 

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
 #include "plugin_host.h"
 
 namespace {
@@ -34,13 +36,14 @@ class ProbeLog {
   }
   std::string Read() const {
     std::string text;
-    const HANDLE file = CreateFileW(path_.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return text;
+    const Windows::ScopedFile file(CreateFileW(path_.c_str(), GENERIC_READ,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsValid()) return text;
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read) text.append(buffer, read);
-    CloseHandle(file);
+    while (ReadFile(file.Get(), buffer, sizeof buffer, &read, nullptr) && read)
+      text.append(buffer, read);
     return text;
   }
 
@@ -75,17 +78,16 @@ TEST(DllStartUp, FreeLibraryUndoesTheStepsInReverse) {
 }
 
 TEST(DllStartUp, OwnModuleIsKnownBeforeStaticConstructors) {
-  const HMODULE module = LoadLibraryW(ProbePath().c_str());
-  ASSERT_NE(module, nullptr);
+  const Windows::ScopedModule module(LoadLibraryW(ProbePath().c_str()));
+  ASSERT_TRUE(module.IsValid());
   using PathFunction = const wchar_t* (*)();
-  const auto seen = reinterpret_cast<PathFunction>(
-      reinterpret_cast<void*>(GetProcAddress(module, "ProbeOwnPathAtStaticInitialisation")));
+  const auto seen = Windows::ExportedFunction<PathFunction>(module.Get(),
+                                                            "ProbeOwnPathAtStaticInitialisation");
   ASSERT_NE(seen, nullptr);
-  const std::wstring path = PluginTest::ModulePath(module);
+  const std::wstring path = PluginTest::ModulePath(module.Get());
   ASSERT_FALSE(path.empty());
   // Not the executable's path, which an unset handle would give.
   EXPECT_STREQ(seen(), path.c_str());
-  FreeLibrary(module);
 }
 
 // Run in a child process by the test below: loads the probe and lets the process end with it.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/exported_function.h"
+
 namespace PluginTest {
 namespace {
 
@@ -15,11 +17,6 @@ std::intptr_t CaptureCallbacks(Hollin::MessageTrace message, Hollin::FormattedTr
   registering->formatted = formatted;
   registering->error = error;
   return 1;
-}
-
-template <class Function>
-Function Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 
 }  // namespace
@@ -44,11 +41,11 @@ DWORD RunToExit(const std::wstring& executable, std::wstring commandLine) {
   const DWORD startError = GetLastError();
   EXPECT_TRUE(started) << "cannot start " << executable << ": error " << startError;
   if (!started) return ~DWORD{0};
-  WaitForSingleObject(process.hProcess, INFINITE);
+  const Windows::ScopedKernelObject thread(process.hThread);
+  const Windows::ScopedKernelObject child(process.hProcess);
+  WaitForSingleObject(child.Get(), INFINITE);
   DWORD exitCode = ~DWORD{0};
-  GetExitCodeProcess(process.hProcess, &exitCode);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  GetExitCodeProcess(child.Get(), &exitCode);
   return exitCode;
 }
 
@@ -60,18 +57,23 @@ DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
   return exitCode;
 }
 
-LoadedPlugin::LoadedPlugin() {
-  const std::wstring path = ExecutableFolder() + L"hollin.dll";
-  module_ = LoadLibraryW(path.c_str());
+LoadedPlugin::LoadedPlugin() : LoadedPlugin(ExecutableFolder() + L"hollin.dll") {}
+
+LoadedPlugin::LoadedPlugin(const std::wstring& path) {
+  module_.Set(LoadLibraryW(path.c_str()));
   const DWORD loadError = GetLastError();
-  EXPECT_NE(module_, nullptr) << "LoadLibraryW failed with " << loadError;
-  if (!module_) return;
-  registerTraces = Export<Hollin::RegisterTracesFunction>(module_, "RegisterTraces");
-  unregisterTraces = Export<Hollin::UnregisterTracesFunction>(module_, "UnregisterTraces");
-  setEventHandler = Export<Hollin::SetEventHandlerFunction>(module_, "SetEventHandler");
-  getLongErrorText = Export<Hollin::GetLongErrorTextFunction>(module_, "GetLongErrorText");
+  EXPECT_TRUE(module_.IsValid()) << "LoadLibraryW failed with " << loadError;
+  if (!module_.IsValid()) return;
+  using Windows::ExportedFunction;
+  const HMODULE module = module_.Get();
+  registerTraces = ExportedFunction<Hollin::RegisterTracesFunction>(module, "RegisterTraces");
+  unregisterTraces =
+      ExportedFunction<Hollin::UnregisterTracesFunction>(module, "UnregisterTraces");
+  setEventHandler = ExportedFunction<Hollin::SetEventHandlerFunction>(module, "SetEventHandler");
+  getLongErrorText =
+      ExportedFunction<Hollin::GetLongErrorTextFunction>(module, "GetLongErrorText");
   freeExtendedErrorText =
-      Export<Hollin::FreeExtendedErrorTextFunction>(module_, "FreeExtendedErrorText");
+      ExportedFunction<Hollin::FreeExtendedErrorTextFunction>(module, "FreeExtendedErrorText");
   EXPECT_TRUE(registerTraces && unregisterTraces && setEventHandler && getLongErrorText &&
               freeExtendedErrorText);
   if (!registerTraces) return;
@@ -96,10 +98,6 @@ std::vector<Received>& ReceivedEvents() {
 void RecordEvent(EventManagement::Event* event) {
   ReceivedEvents().push_back(
       Received{*static_cast<JobManagement::JobMessageEvent*>(event), GetCurrentThreadId()});
-}
-
-LoadedPlugin::~LoadedPlugin() {
-  if (module_) FreeLibrary(module_);
 }
 
 }  // namespace PluginTest

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "hollin/host.h"
 
@@ -28,11 +29,12 @@ DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag);
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
-  ~LoadedPlugin();
+  explicit LoadedPlugin(const std::wstring& path);  // the same with the hollin.dll at `path`
+  ~LoadedPlugin() = default;  // FreeLibrary
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 
-  HMODULE module() const { return module_; }
+  HMODULE module() const { return module_.Get(); }
   Hollin::RegisterTracesFunction registerTraces = nullptr;
   Hollin::UnregisterTracesFunction unregisterTraces = nullptr;
   Hollin::SetEventHandlerFunction setEventHandler = nullptr;
@@ -43,7 +45,7 @@ class LoadedPlugin {
   Hollin::ErrorTrace error = nullptr;
 
  private:
-  HMODULE module_ = nullptr;
+  Windows::ScopedModule module_;
 };
 
 // The long error text of `error` as hollin.dll renders it, freed through the library.

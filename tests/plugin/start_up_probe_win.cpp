@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "platform/module_path.h"
 #include "plugin/start_up.h"
@@ -14,13 +15,13 @@ namespace {
 void Log(const char* what) {
   wchar_t path[MAX_PATH];
   if (!GetEnvironmentVariableW(L"HOLLIN_PROBE_LOG", path, MAX_PATH)) return;
-  const HANDLE file = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
+  const Windows::ScopedFile file(CreateFileW(path, FILE_APPEND_DATA,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.IsValid()) return;
   const std::string line = std::string(what) + "\n";
   DWORD written = 0;
-  WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-  CloseHandle(file);
+  WriteFile(file.Get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
 }
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;

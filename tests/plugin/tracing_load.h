@@ -22,7 +22,9 @@ struct LoadCounts {
   std::vector<std::uint32_t> arrived;  // per tracing thread: the events the handlers received
   std::uint64_t outOfOrder = 0;        // arrivals whose index was not the thread's next one
   std::uint64_t overlaps = 0;          // handler calls that began while another was running
-  std::uint64_t repeatedIdentifiers = 0;
+  std::uint64_t identifiers = 0;       // arrivals, counted by their identifiers
+  std::uint64_t distinctIdentifiers = 0;
+  std::uint64_t flushed = 0;           // arrivals that had waited in the queue for a handler
   std::uint64_t handlerChanges = 0;
 };
 
@@ -31,8 +33,9 @@ struct LoadCounts {
 LoadCounts RunTracingLoad(const TraceEntryPoints& entry, std::uint32_t threads,
                           std::chrono::milliseconds duration);
 
-// The expectations every run must meet: each event delivered exactly once and in its thread's
-// order, no overlapping handler calls, no identifier twice, and a load worth the name.
+// The expectations every run must meet: each event delivered exactly once (during the run, or
+// pending at its end and delivered by the last handler) and in its thread's order, as many
+// distinct identifiers as traces, no overlapping handler calls, and a load worth the name.
 void ExpectEveryEventOnce(const LoadCounts& counts);
 
 }  // namespace PluginTest

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "core/exported_function.h"
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/packed_error.h"
 #include "resource-library/zip_fixture.h"
@@ -25,7 +27,7 @@ std::wstring ExecutableFolder() {
 
 template <typename Function>
 Function Bind(HMODULE module, const char* name) {
-  auto* address = reinterpret_cast<Function>(::GetProcAddress(module, name));
+  const auto address = Windows::ExportedFunction<Function>(module, name);
   EXPECT_NE(address, nullptr) << name;
   return address;
 }
@@ -52,7 +54,7 @@ struct ResourceLibrary {
         getError(Bind<Resources::GetResourceFileErrorFunction>(m, "GetResourceFileErrorApi")),
         close(Bind<Resources::CloseResourceFileFunction>(m, "CloseResourceFileApi")) {}
 
-  HMODULE module;
+  Windows::ScopedModule module;
   Resources::CreateResourceLoaderFunction createLoader;
   Resources::ValidResourceLoaderFunction validLoader;
   Resources::StringResourceLoaderFunction string;
@@ -78,10 +80,7 @@ class ResourceDll : public testing::Test {
     ASSERT_NE(module, nullptr) << ::GetLastError();
     library = new ResourceLibrary(module);
   }
-  static void TearDownTestSuite() {
-    ::FreeLibrary(library->module);
-    delete library;
-  }
+  static void TearDownTestSuite() { delete library; }
 
   void SetUp() override {
     wchar_t temp[MAX_PATH];
@@ -100,12 +99,14 @@ class ResourceDll : public testing::Test {
   // Writes `bytes` into the scratch folder and returns the file's full path.
   std::wstring Write(const wchar_t* name, const std::string& bytes) {
     const std::wstring path = folder + L"\\" + name;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD done = 0;
-    EXPECT_TRUE(::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
-    ::CloseHandle(file);
+    {
+      const Windows::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+      EXPECT_TRUE(file.IsValid());
+      DWORD done = 0;
+      EXPECT_TRUE(::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done,
+                              nullptr));
+    }
     written.push_back(path);
     return path;
   }
@@ -261,10 +262,11 @@ TEST_F(ResourceDll, FailedReadHandsOutItsErrorPacked) {
 
 TEST_F(ResourceDll, StringsByNameFromADllThatTheBuildGaveAnArchive) {
   const std::wstring carrier = ExecutableFolder() + L"\\archive-carrier.dll";
-  // Appending the archive leaves the DLL loadable.
-  HMODULE loaded = ::LoadLibraryW(carrier.c_str());
-  ASSERT_NE(loaded, nullptr) << ::GetLastError();
-  ::FreeLibrary(loaded);
+  {
+    // Appending the archive leaves the DLL loadable.
+    const Windows::ScopedModule loaded(::LoadLibraryW(carrier.c_str()));
+    ASSERT_TRUE(loaded.IsValid()) << ::GetLastError();
+  }
 
   Resources::ResourceDataFile context = library->initDataFile(nullptr);
   for (Resources::ResourceDataFile withContext : {Resources::ResourceDataFile{}, context}) {

@@ -56,6 +56,31 @@ TEST_F(ResourceLibraryLocation, FollowsTheRegistryThenThePluginsFolderThenTheSaf
   }
 }
 
+// The loader would resolve these against the working directory, which holds the planted library.
+TEST_F(ResourceLibraryLocation, ARegisteredValueThatIsNoFullPathIsRefused) {
+  const OwnModule own(L"plugin");
+  for (const wchar_t* relative : {L"resource.dll", L".\\resource.dll", L"..\\planted\\resource.dll",
+                                  L"\\resource.dll", L"C:resource.dll"}) {
+    SCOPED_TRACE(::testing::Message() << "registered as " << relative);
+    RegisterLibrary(relative);
+    const Common::Error error = RaisedBy([] { Resources::LoadResourceLibrary(); });
+    EXPECT_EQ(error.code(), 0x00000001u);
+    EXPECT_EQ(WideParameter(error, "token"), relative);
+    EXPECT_EQ(Common::Reason(error).GetNumber("code"), 0x80070000u | ERROR_BAD_PATHNAME);
+    EXPECT_EQ(::GetModuleHandleW(VariantPath(L"planted").c_str()), nullptr);
+  }
+  // A full path in either form of separator, or through a UNC name, is taken as it is.
+  const std::wstring registered = VariantPath(L"registered");
+  std::wstring forward = registered;
+  for (wchar_t& c : forward)
+    if (c == L'\\') c = L'/';
+  for (const std::wstring& path : {registered, forward, L"\\\\?\\" + registered}) {
+    SCOPED_TRACE(::testing::Message() << "registered as " << path);
+    RegisterLibrary(path);
+    EXPECT_EQ(Resources::LoadResourceLibrary()->GetPath(), registered);
+  }
+}
+
 TEST_F(ResourceLibraryLocation, ARegisteredFileThatCannotBeLoadedFailsWithItsPath) {
   const std::wstring missing = TestsFolder() + L"\\no-such-folder\\resource.dll";
   RegisterLibrary(missing);

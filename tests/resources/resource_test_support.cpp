@@ -1,5 +1,6 @@
 #include "resources/resource_test_support.h"
 
+#include "core/exported_function.h"
 #include "platform/layer_nt.h"
 #include "platform/module_path.h"
 #include "resources/resource_files.h"
@@ -32,29 +33,19 @@ std::wstring VariantPath(const std::wstring& variant) {
 
 OwnModule::OwnModule(const std::wstring& folder)
     : path_(TestsFolder() + L"\\" + folder + L"\\" + kStandInPlugin) {
-  module_ = ::LoadLibraryExW(path_.c_str(), nullptr, 0);
-  EXPECT_NE(module_, nullptr) << "cannot load the stand-in plug-in";
-  Common::SetOwnModuleHandle(module_);
+  module_.Set(::LoadLibraryExW(path_.c_str(), nullptr, 0));
+  EXPECT_TRUE(module_.IsValid()) << "cannot load the stand-in plug-in";
+  Common::SetOwnModuleHandle(module_.Get());
 }
 
-OwnModule::~OwnModule() {
-  Common::SetOwnModuleHandle(nullptr);
-  if (module_) ::FreeLibrary(module_);
-}
+OwnModule::~OwnModule() { Common::SetOwnModuleHandle(nullptr); }
 
 LibraryLog::LibraryLog(const std::wstring& variant) {
-  module_ = ::LoadLibraryExW(VariantPath(variant).c_str(), nullptr, 0);
-  EXPECT_NE(module_, nullptr) << "cannot load the test resource library";
-  if (!module_) return;
-  calls_ = reinterpret_cast<const wchar_t* (*)()>(
-      reinterpret_cast<void*>(::GetProcAddress(module_, "TestResourceCalls")));
-  clear_ = reinterpret_cast<void (*)()>(
-      reinterpret_cast<void*>(::GetProcAddress(module_, "ClearTestResourceCalls")));
+  module_.Set(::LoadLibraryExW(VariantPath(variant).c_str(), nullptr, 0));
+  EXPECT_TRUE(module_.IsValid()) << "cannot load the test resource library";
+  calls_ = Windows::ExportedFunction<decltype(calls_)>(module_.Get(), "TestResourceCalls");
+  clear_ = Windows::ExportedFunction<decltype(clear_)>(module_.Get(), "ClearTestResourceCalls");
   Clear();
-}
-
-LibraryLog::~LibraryLog() {
-  if (module_) ::FreeLibrary(module_);
 }
 
 std::wstring LibraryLog::Calls() const { return calls_ ? calls_() : L"<no log>"; }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
 #include "platform/saved_registry_value.h"
@@ -23,7 +24,7 @@ std::wstring VariantPath(const std::wstring& variant);
 class OwnModule {
  public:
   explicit OwnModule(const std::wstring& folder);
-  ~OwnModule();
+  ~OwnModule();  // unregisters the module before it is unloaded
   OwnModule(const OwnModule&) = delete;
   OwnModule& operator=(const OwnModule&) = delete;
 
@@ -31,14 +32,13 @@ class OwnModule {
 
  private:
   std::wstring path_;
-  HMODULE module_ = nullptr;
+  Windows::ScopedModule module_;
 };
 
 // The test's own hold on a test resource library, which keeps it, and its call log, loaded.
 class LibraryLog {
  public:
   explicit LibraryLog(const std::wstring& variant);
-  ~LibraryLog();
   LibraryLog(const LibraryLog&) = delete;
   LibraryLog& operator=(const LibraryLog&) = delete;
 
@@ -47,7 +47,7 @@ class LibraryLog {
   void Clear() const;
 
  private:
-  HMODULE module_ = nullptr;
+  Windows::ScopedModule module_;
   const wchar_t* (*calls_)() = nullptr;
   void (*clear_)() = nullptr;
 };

@@ -158,25 +158,29 @@ TEST(BinaryXmlWriter, TooManyAttributesAfterAShortWriteKeepsTheShortWrite) {
   auto root = MakeRoot();
   PacketNode& full = AddChild(*root, "E");
   for (int i = 0; i < 256; ++i) full.attributes["a" + std::to_string(i)] = {};
-  RecordingFile out(0, 1);  // "BXM" of the magic
+  RecordingFile out(0, 1);  // all but the last byte before E
   EXPECT_FALSE(WriteBinaryXml(out, root.get()));
   EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
-  EXPECT_EQ(out.Joined(), "BXM" + kHeader.substr(4) + kRootName + Bytes({0x00, 0x02, 0x00}));
+  EXPECT_EQ(out.Joined(), kHeader + kRootName + Bytes({0x00, 0x02}));
 }
 
-TEST(BinaryXmlWriter, ShortWriteStopsOnlyTheVarintInProgress) {
+// The stream receives the document a few kilobytes at a time, never byte by byte; a short write
+// loses only the bytes it refused, and the rest of the document still follows.
+TEST(BinaryXmlWriter, DocumentReachesTheStreamInChunksAndAShortWriteLosesOnlyItsBytes) {
   auto root = MakeRoot();
-  AddChild(*root, "T").texts[0].assign(200, 'x');
-  // Writes: magic, 01, 01, root index, length, name, attribute count, text count, empty text0,
-  // T's index, length, name, attribute count, text count, then C8 (refused) and 01.
-  RecordingFile out(14, 1);
+  for (int i = 0; i < 6; ++i) AddChild(*root, "T").texts[0].assign(3000, 'x');
+  Common::buf_ofile<unsigned char> whole;
+  ASSERT_TRUE(WriteBinaryXml(whole, root.get()));
+  std::string expected = AsString(whole.bytes);
+
+  RecordingFile out(1, 1);
   EXPECT_FALSE(WriteBinaryXml(out, root.get()));
   ASSERT_TRUE(out.has_error());
   EXPECT_EQ(out.error.code(), Common::kStreamDiskFullCode);
-  ASSERT_EQ(out.chunks.size(), 17u);
-  EXPECT_EQ(out.chunks[14], "");
-  EXPECT_EQ(out.chunks[15], std::string(200, 'x'));  // no 01: the varint stopped
-  EXPECT_EQ(out.chunks[16], Bytes({0x00}));
+  ASSERT_GE(out.chunks.size(), 3u);
+  EXPECT_LE(out.chunks.size(), expected.size() / 4096 + 1);
+  expected.erase(out.chunks[0].size() + out.chunks[1].size(), 1);
+  EXPECT_EQ(out.Joined(), expected);
 }
 
 TEST(BinaryXmlWriter, NoRootWritesNothing) {

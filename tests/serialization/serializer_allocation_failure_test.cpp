@@ -1,5 +1,5 @@
 // A packet node that cannot be allocated, made on purpose: this program replaces the global
-// allocation functions so that the non-throwing single-object allocation behind BeginObject can
+// allocation functions so that the non-throwing allocation of the serializer's node blocks can
 // be made to fail.
 
 #include <gtest/gtest.h>
@@ -64,27 +64,35 @@ using Serialization::MetaInfo;
 
 constexpr std::uint32_t kNoMemory = 0x009C0007;
 
+// Nodes come from blocks the serializer holds: elements open while a block has room, and the
+// first one that needs another block raises the serializer's error and leaves the tree as it was.
 TEST(SerializerWithoutMemory, BeginObjectRaisesNoMemoryAndLeavesTheTree) {
   Serialization::XMLPacketSerializer serializer(Serialization::kNoXmlDeclaration);
   serializer.BeginObject(MetaInfo("A"));
+  int opened = 0;
   {
     FailingNodes failing;
     try {
-      serializer.BeginObject(MetaInfo("B"));
+      for (; opened < 10000; ++opened) serializer.BeginObject(MetaInfo("B"));
       FAIL() << "no error raised";
     } catch (const Common::Error& error) {
       EXPECT_EQ(error.code(), kNoMemory);
       const std::string expected = "SERIALIZER_ERROR_NO_MEMORY";
       EXPECT_EQ(error.Message(), Common::WideString(expected.begin(), expected.end()));
     }
+    EXPECT_EQ(serializer.GetCurrentMeta().name, opened == 0 ? "A" : "B");
     // A value write that cannot open its element raises the same and closes nothing.
     EXPECT_THROW(serializer.WriteUInt32(MetaInfo("C"), 1u), Common::Error);
   }
+  for (int i = 0; i < opened; ++i) serializer.EndObject(MetaInfo("B"));
   EXPECT_EQ(serializer.GetCurrentMeta().name, "A");
   serializer.EndObject(MetaInfo("A"));
   const std::vector<unsigned char> packet = serializer.GetPacket();
-  EXPECT_EQ(std::string(packet.begin(), packet.end()),
-            "<XML_SERIALIZER><A /></XML_SERIALIZER>\r\n");
+  std::string expected = "<XML_SERIALIZER><A>";
+  for (int i = 1; i < opened; ++i) expected += "<B>";
+  if (opened > 0) expected += "<B />";
+  for (int i = 1; i < opened; ++i) expected += "</B>";
+  EXPECT_EQ(std::string(packet.begin(), packet.end()), expected + "</A></XML_SERIALIZER>\r\n");
 }
 
 TEST(SerializerWithoutMemory, ValueWriteWhoseTextCannotBeAllocatedStillClosesItsElement) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/scoped_handle.h"
 #include "core/win32.h"
 
 namespace SerializationTest {
@@ -17,12 +18,11 @@ DWORD WINAPI RunWork(void* work) {
 }  // namespace
 
 void RunOnSmallStack(std::size_t stackBytes, const std::function<void()>& work) {
-  const HANDLE thread =
+  const Windows::ScopedKernelObject thread(
       CreateThread(nullptr, stackBytes, &RunWork, const_cast<std::function<void()>*>(&work),
-                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-  ASSERT_NE(thread, nullptr) << GetLastError();
-  WaitForSingleObject(thread, INFINITE);
-  CloseHandle(thread);
+                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+  ASSERT_TRUE(thread.IsValid()) << GetLastError();
+  WaitForSingleObject(thread.Get(), INFINITE);
 }
 
 }  // namespace SerializationTest

@@ -31,17 +31,17 @@ TEST(XMLPacketSerializer, ObjectHoldingAFieldBuildsTheTree) {
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->name, "XML_SERIALIZER");
   ASSERT_EQ(root->children.size(), 1u);
-  EXPECT_EQ(root->texts, std::vector<Common::WideString>(2));
+  EXPECT_EQ(root->texts, std::pmr::vector<Common::WideString>(2));
   const PacketNode& a = *root->children[0];
   EXPECT_EQ(a.name, "A");
   EXPECT_EQ(a.parent, root);
-  EXPECT_EQ(a.texts, std::vector<Common::WideString>(2));
+  EXPECT_EQ(a.texts, std::pmr::vector<Common::WideString>(2));
   ASSERT_EQ(a.children.size(), 1u);
   const PacketNode& b = *a.children[0];
   EXPECT_EQ(b.name, "B");
   EXPECT_EQ(b.parent, &a);
   EXPECT_TRUE(b.children.empty());
-  EXPECT_EQ(b.texts, std::vector<Common::WideString>{W("7")});
+  EXPECT_EQ(b.texts, std::pmr::vector<Common::WideString>{W("7")});
   EXPECT_TRUE(b.attributes.empty());
   EXPECT_EQ(serializer.GetCurrentMeta().name, "XML_SERIALIZER");
 }
@@ -107,7 +107,7 @@ TEST(XMLPacketSerializer, ValueTexts) {
     const PacketNode& root = *serializer.Root();
     ASSERT_EQ(root.children.size(), 1u);
     EXPECT_EQ(root.children[0]->name, "F");
-    EXPECT_EQ(root.children[0]->texts, std::vector<Common::WideString>{c.expected});
+    EXPECT_EQ(root.children[0]->texts, std::pmr::vector<Common::WideString>{c.expected});
     EXPECT_EQ(serializer.GetCurrentMeta().name, "XML_SERIALIZER");
   }
 }
@@ -128,10 +128,10 @@ TEST(XMLPacketSerializer, ValueWithoutNameReplacesTheCurrentText) {
   serializer.WriteUInt32(MetaInfo(), 1u).WriteWString(MetaInfo(), W("second"));
   const PacketNode& a = *serializer.Root()->children[0];
   EXPECT_TRUE(a.children.empty());
-  EXPECT_EQ(a.texts, std::vector<Common::WideString>{W("second")});
+  EXPECT_EQ(a.texts, std::pmr::vector<Common::WideString>{W("second")});
   // No bytes assign nothing: the text stays.
   serializer.WriteBytes(MetaInfo(), {});
-  EXPECT_EQ(a.texts, std::vector<Common::WideString>{W("second")});
+  EXPECT_EQ(a.texts, std::pmr::vector<Common::WideString>{W("second")});
   // Empty names open and close nothing.
   serializer.BeginObject(MetaInfo()).EndObject(MetaInfo());
   EXPECT_EQ(serializer.GetCurrentMeta().name, "A");
@@ -143,7 +143,7 @@ TEST(XMLPacketSerializer, VersionBecomesAnAttribute) {
   serializer.WriteUInt8(MetaInfo("N", 0), 1);
   const PacketNode& root = *serializer.Root();
   EXPECT_EQ(root.children[0]->attributes,
-            (std::map<std::string, Common::WideString>{{"version", W("3")}}));
+            (std::pmr::map<std::string, Common::WideString>{{"version", W("3")}}));
   EXPECT_TRUE(root.children[1]->attributes.empty());
 }
 

@@ -2,45 +2,46 @@
 
 #include <cstdio>
 
-#include "core/uuid.h"
+#include "packed_data.h"
+#include "utf.h"
 
 namespace TraceHost {
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+std::string Hex(const unsigned char* bytes, std::size_t count) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::size_t i = 0; i < count; ++i) {
+    text += kDigits[bytes[i] >> 4];
+    text += kDigits[bytes[i] & 0xF];
   }
+  return text;
 }
 
-// Calls `emit` with each code point; unpaired surrogates become U+FFFD.
-template <class Emit>
-void ForEachCodePoint(const std::wstring& text, Emit emit) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    std::uint32_t c = static_cast<std::uint16_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size()) {
-      const std::uint32_t low = static_cast<std::uint16_t>(text[i + 1]);
-      if (low >= 0xDC00 && low <= 0xDFFF) {
-        emit(0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
-    emit(c);
+std::string Number(std::uint64_t value) { return std::to_string(value); }
+
+std::string PackedJson(const std::vector<unsigned char>& bytes) {
+  const PackedData packed = DecodePackedData(bytes);
+  std::string json = "{\"size\":" + Number(bytes.size()) +
+                     ",\"byteOrderMark\":" + (packed.byteOrderMark ? "true" : "false");
+  Hollin::WideString text;
+  if (Utf8ToUtf16(packed.text, text)) {
+    json += ",\"text\":" + JsonString(text);
+  } else {
+    json += ",\"hex\":\"" + Hex(bytes.data(), bytes.size()) + "\"";
   }
+  if (packed.decoded) {
+    json += ",\"Module\":" + Number(packed.module) + ",\"ErrorCode\":" + Number(packed.errorCode);
+  }
+  return json + "}";
+}
+
+std::string PackedSummary(const std::vector<unsigned char>& bytes) {
+  const PackedData packed = DecodePackedData(bytes);
+  std::string text = Number(bytes.size()) + " bytes";
+  if (packed.byteOrderMark) text += ", byte-order mark";
+  if (!packed.decoded) return text + ", not a PackedObject packet: " + Hex(bytes.data(), bytes.size());
+  return text + ", PackedObject Module " + Number(packed.module) + " ErrorCode " + Number(packed.errorCode);
 }
 
 }  // namespace
@@ -64,15 +65,18 @@ std::string UtcDateTime(std::uint64_t seconds) {
   return text;
 }
 
-std::string ToUtf8(const std::wstring& text) {
-  std::string out;
-  ForEachCodePoint(text, [&out](std::uint32_t c) { AppendUtf8(out, c); });
-  return out;
+std::string FormatUuid(const Common::Uuid& uuid) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%08lX-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X",
+                static_cast<unsigned long>(uuid.data1), static_cast<unsigned>(uuid.data2),
+                static_cast<unsigned>(uuid.data3), uuid.data4[0], uuid.data4[1], uuid.data4[2],
+                uuid.data4[3], uuid.data4[4], uuid.data4[5], uuid.data4[6], uuid.data4[7]);
+  return text;
 }
 
-std::string JsonString(const std::wstring& text) {
+std::string JsonString(const Hollin::WideString& text) {
   std::string out = "\"";
-  ForEachCodePoint(text, [&out](std::uint32_t c) {
+  for (const char c : ToUtf8(text)) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -82,38 +86,62 @@ std::string JsonString(const std::wstring& text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c < 0x20) {
+        if (static_cast<unsigned char>(c) < 0x20) {
           char escape[8];
           std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(c));
           out += escape;
         } else {
-          AppendUtf8(out, c);
+          out += c;
         }
     }
-  });
-  out += '"';
-  return out;
+  }
+  return out + '"';
 }
 
 std::string HumanReadable(const JobManagement::JobMessageEvent& event, unsigned long thread) {
-  char head[256];
-  std::snprintf(head, sizeof head, "%s  level %u  %s UTC  module %u  code %u  packed %llu bytes  thread %lu\n",
-                Common::FormatUuid(event.id).c_str(), static_cast<unsigned>(event.level),
-                UtcDateTime(event.timeStamp).c_str(), static_cast<unsigned>(event.data.Module),
-                static_cast<unsigned>(event.data.ErrorCode), static_cast<unsigned long long>(event.packedData.size()), thread);
-  return head + ("    " + ToUtf8(event.message) + "\n");
+  std::string text = "event " + FormatUuid(event.id) + "  level " + Number(event.level) +
+                     "  thread " + Number(thread) + "\n";
+  text += "  time " + Number(event.timeStamp) + " (" + UtcDateTime(event.timeStamp) + " UTC)\n";
+  text += "  data Module " + Number(event.data.Module) + "  ErrorCode " + Number(event.data.ErrorCode) + "\n";
+  text += "  record version " + Number(event.recordVersion) + "  type group " + Number(event.typeGroup) +
+          "  type code " + Number(event.typeCode) + "\n";
+  text += "  auxId1 " + Hex(event.auxId1, sizeof event.auxId1) + "  auxId2 " +
+          Hex(event.auxId2, sizeof event.auxId2) + "\n";
+  text += "  packedData " + PackedSummary(event.packedData) + "\n";
+  text += "  properties";
+  if (event.properties.empty()) text += " none";
+  for (const auto& property : event.properties) {
+    text += " " + ToUtf8(FromLatin1(property.first)) + "=" + JsonString(property.second);
+  }
+  text += "\n  message\n";
+  const std::string message = ToUtf8(event.message);
+  for (std::size_t start = 0; start < message.size();) {
+    std::size_t end = message.find('\n', start);
+    if (end == std::string::npos) end = message.size();
+    text += "    " + message.substr(start, end - start) + "\n";
+    start = end + 1;
+  }
+  return text;
 }
 
 std::string JsonLine(const JobManagement::JobMessageEvent& event, unsigned long thread) {
-  char fields[512];
-  std::snprintf(fields, sizeof fields,
-                "{\"id\":\"%s\",\"level\":%u,\"timeStamp\":%llu,\"utc\":\"%s\",\"module\":%u,"
-                "\"code\":%u,\"packedDataSize\":%llu,\"thread\":%lu,\"message\":",
-                Common::FormatUuid(event.id).c_str(), static_cast<unsigned>(event.level),
-                static_cast<unsigned long long>(event.timeStamp), UtcDateTime(event.timeStamp).c_str(),
-                static_cast<unsigned>(event.data.Module), static_cast<unsigned>(event.data.ErrorCode),
-                static_cast<unsigned long long>(event.packedData.size()), thread);
-  return fields + JsonString(event.message) + "}\n";
+  std::string json = "{\"thread\":" + Number(thread) + ",\"id\":\"" + FormatUuid(event.id) + "\"";
+  json += ",\"recordVersion\":" + Number(event.recordVersion) + ",\"typeGroup\":" + Number(event.typeGroup) +
+          ",\"typeCode\":" + Number(event.typeCode) + ",\"level\":" + Number(event.level);
+  json += ",\"auxId1\":\"" + Hex(event.auxId1, sizeof event.auxId1) + "\"";
+  json += ",\"timeStamp\":" + Number(event.timeStamp) + ",\"utc\":\"" + UtcDateTime(event.timeStamp) + "\"";
+  json += ",\"auxId2\":\"" + Hex(event.auxId2, sizeof event.auxId2) + "\"";
+  json += ",\"message\":" + JsonString(event.message);
+  json += ",\"packedData\":" + PackedJson(event.packedData);
+  json += ",\"properties\":{";
+  bool first = true;
+  for (const auto& property : event.properties) {
+    json += (first ? "" : ",") + JsonString(FromLatin1(property.first)) + ":" + JsonString(property.second);
+    first = false;
+  }
+  json += "},\"data\":{\"Module\":" + Number(event.data.Module) + ",\"ErrorCode\":" +
+          Number(event.data.ErrorCode) + "}}\n";
+  return json;
 }
 
 }  // namespace TraceHost

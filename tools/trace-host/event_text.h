@@ -1,22 +1,24 @@
 #pragma once
-// How the demo host shows one event: a few readable lines, or one JSON object per line.
+// How trace-host shows one event: a block of readable lines, or one JSON object on one line.
+// Both show every field of the record, the packed payload decoded, and the thread that the
+// handler ran on; lines end in LF.
 
 #include <cstdint>
 #include <string>
 
-#include "hollin/event.h"
+#include "hollin/host.h"
 
 namespace TraceHost {
 
 // "2026-12-22 15:04:05" for whole seconds since 1970-01-01 00:00 UTC.
 std::string UtcDateTime(std::uint64_t secondsSince1970);
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string ToUtf8(const std::wstring& text);
+// "0E3F2A1C-...": the fields in upper-case hexadecimal, data4 split after two bytes.
+std::string FormatUuid(const Common::Uuid& uuid);
 
 // A JSON string literal (quotes included) of UTF-16 text: UTF-8, with quotation mark, backslash
-// and control characters escaped.
-std::string JsonString(const std::wstring& text);
+// and control characters escaped, an unpaired surrogate as U+FFFD.
+std::string JsonString(const Hollin::WideString& text);
 
 std::string HumanReadable(const JobManagement::JobMessageEvent& event, unsigned long thread);
 std::string JsonLine(const JobManagement::JobMessageEvent& event, unsigned long thread);

@@ -1,200 +1,138 @@
-// trace-host: a demo host of hollin.dll. It loads the library by path, registers for the trace
-// callbacks, traces a few messages before any handler exists (they wait in the library's queue),
-// installs a handler that prints every event, then traces messages, formatted messages and
-// errors from two threads.
-//
-//   trace-host [--json] [path-to-hollin.dll]
-//
-// Events go to standard output as readable lines between the narration, or with --json as one
-// JSON object per line (UTF-8) with the narration on standard error.
+// trace-host: a host of hollin.dll that knows only its public header. It loads the library,
+// registers for the trace callbacks, installs a handler that prints every event, and runs a
+// script of trace calls from one or more threads, or without a script a demonstration.
+// `trace-host --help` tells how; options.cpp holds that text and the exit codes.
 
-#include <atomic>
-#include <cstdio>
-#include <cstring>
-#include <new>
+#include <exception>
 #include <string>
-#include <thread>
+#include <vector>
 
-#include "core/win32.h"
+#include "console.h"
+#include "demo.h"
 #include "event_text.h"
 #include "hollin/host.h"
+#include "hollin_library.h"
+#include "options.h"
+#include "script.h"
+#include "script_run.h"
+#include "utf.h"
+#include "windows_api.h"
 
 namespace {
 
 bool jsonOutput = false;
-Hollin::MessageTrace messageTrace = nullptr;
-Hollin::FormattedTrace formattedTrace = nullptr;
-Hollin::ErrorTrace errorTrace = nullptr;
-
-// UTF-8 bytes to standard output. A console is given the text as UTF-16, because it would read
-// the bytes in its own code page; a pipe or a file receives the bytes unchanged.
-void Write(const std::string& bytes) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(output, &mode)) {
-    const int size = static_cast<int>(bytes.size());
-    std::wstring text(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, nullptr, 0), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), size, &text[0], static_cast<int>(text.size()));
-    DWORD written = 0;
-    WriteConsoleW(output, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
-    return;
-  }
-  std::fwrite(bytes.data(), 1, bytes.size(), stdout);
-  std::fflush(stdout);
-}
-
-void Narrate(const std::string& text) {
-  if (jsonOutput) {
-    std::fprintf(stderr, "== %s\n", text.c_str());
-  } else {
-    Write("== " + text + "\n");
-  }
-}
+TraceHost::TraceCallbacks callbacks;
 
 // Runs with the library's lock held, so two threads never print at the same time.
 void PrintEvent(EventManagement::Event* event) {
   const auto& jobEvent = *static_cast<JobManagement::JobMessageEvent*>(event);
   const unsigned long thread = GetCurrentThreadId();
-  Write(jsonOutput ? TraceHost::JsonLine(jobEvent, thread) : TraceHost::HumanReadable(jobEvent, thread));
+  TraceHost::WriteOutput(jsonOutput ? TraceHost::JsonLine(jobEvent, thread)
+                                    : TraceHost::HumanReadable(jobEvent, thread));
+}
+
+// In the demonstration only; beside JSON lines it goes to standard error, so that standard
+// output stays one event per line.
+void Narrate(const std::string& text) {
+  (jsonOutput ? TraceHost::WriteError : TraceHost::WriteOutput)("== " + text + "\n");
 }
 
 std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace formatted,
                             Hollin::ErrorTrace error, Hollin::HostArgument, Hollin::HostArgument,
                             Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
                             Hollin::HostArgument) {
-  messageTrace = message;
-  formattedTrace = formatted;
-  errorTrace = error;
+  callbacks = {message, formatted, error};
   return 0;
 }
 
 std::intptr_t ForgetCallbacks(Hollin::MessageTrace, Hollin::HostArgument, Hollin::HostArgument,
                               Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
                               Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument) {
-  messageTrace = nullptr;
-  formattedTrace = nullptr;
-  errorTrace = nullptr;
+  callbacks = {};
   return 0;
 }
 
-// The host's own errors: a record with its own operation table, as the contract allows.
-struct HostError {
-  Common::ErrorRecord header;
-  std::wstring message;
-};
-void DestroyHostError(Common::ErrorRecord* record) { delete reinterpret_cast<HostError*>(record); }
-Common::ErrorRecord* CloneHostError(const Common::ErrorRecord* record) {
-  const auto* source = reinterpret_cast<const HostError*>(record);
-  auto* copy = new (std::nothrow) HostError{{{1}, source->header.code, nullptr, source->header.kind,
-                                             source->header.lineTag}, source->message};
-  return copy ? &copy->header : nullptr;
-}
-void HostErrorMessage(const Common::ErrorRecord* record, std::wstring& out) {
-  out = reinterpret_cast<const HostError*>(record)->message;
-}
-std::uint64_t NoNumber(const Common::ErrorRecord*, const char*) { return 0; }
-const char* NoNarrow(const Common::ErrorRecord*, const char*) { return nullptr; }
-const wchar_t* NoWide(const Common::ErrorRecord*, const char*) { return nullptr; }
-const char* NoNames(const Common::ErrorRecord*) { return ""; }
-const Common::ErrorKind kHostErrorKind = {&DestroyHostError, &CloneHostError, &HostErrorMessage,
-                                          &NoNumber, &NoNarrow, &NoWide, &NoNames};
-
-Common::Error MakeHostError(std::uint32_t code, const wchar_t* message) {
-  auto* record = new HostError{{{0}, code, nullptr, &kHostErrorKind, 0x7D0}, message};
-  return Common::Error(&record->header);
+int Fail(int exitCode, const std::string& problem) {
+  TraceHost::WriteError("trace-host: " + problem + "\n");
+  return exitCode;
 }
 
-std::atomic<bool> workersGo{false};
-
-void TraceFromWorker(int worker) {
-  while (!workersGo) std::this_thread::yield();  // start together, so that their traces interleave
-  const std::wstring name = L"worker " + std::to_wstring(worker);
-  for (int round = 1; round <= 2; ++round) {
-    messageTrace(3, 1, 100 + round, (name + L": copying \"report.txt\" \u2192 backup").c_str());
-
-    Hollin::TraceParameter parameters[4] = {};
-    parameters[0].name = "path";
-    parameters[0].kind = Hollin::kTraceWideText;
-    parameters[0].value.wide = L"C:\\data\\r\u00E9sum\u00E9.txt";
-    parameters[1].name = "size";
-    parameters[1].kind = Hollin::kTraceUInt64;
-    parameters[1].value.uint64 = 1234567ull * round;
-    parameters[2].name = "ratio";
-    parameters[2].kind = Hollin::kTraceDouble;
-    parameters[2].value.real = 1234567.0 / round;
-    parameters[3].name = "done";
-    parameters[3].kind = Hollin::kTraceBoolean;
-    parameters[3].value.boolean = round == 2;
-    formattedTrace(2, 1, 200 + round, (name + L": copy step").c_str(), parameters, 4);
-
-    const Common::Error error = MakeHostError(0x00050012, L"the backup disk is full");
-    errorTrace(4, &error);
+// What an exception that left a trace call says about itself.
+std::string Described(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const Common::Error& error) {
+    return "error " + std::to_string(error.code()) + ": " + TraceHost::ToUtf8(error.Message());
+  } catch (const std::exception& exception) {
+    return exception.what();
+  } catch (...) {
+    return "an exception of unknown type";
   }
 }
 
-template <class Function>
-Function Export(HMODULE module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
-}
-
-std::wstring DefaultLibraryPath() {
-  wchar_t path[4 * MAX_PATH];
-  const DWORD length = GetModuleFileNameW(nullptr, path, 4 * MAX_PATH);
-  std::wstring folder(path, length < 4 * MAX_PATH ? length : 0);
-  return folder.substr(0, folder.find_last_of(L"\\/") + 1) + L"hollin.dll";
+// Registered, with the handler installed for a script (the demonstration installs its own);
+// unregistered again whatever happens.
+int Run(const TraceHost::Options& options, const std::vector<TraceHost::ScriptCall>& script,
+        TraceHost::HollinLibrary& library) {
+  library.registerTraces(&KeepCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
+  std::exception_ptr failure;
+  try {
+    if (options.script.empty()) {
+      Narrate("loaded " + library.path() + " and registered");
+      TraceHost::RunDemo(callbacks, library.setEventHandler, &PrintEvent, &Narrate);
+    } else {
+      library.setEventHandler(&PrintEvent);
+      TraceHost::RunScript(script, callbacks, options.threads, options.repeat);
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  library.setEventHandler(nullptr);
+  library.unregisterTraces(&ForgetCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
+  if (failure) return Fail(TraceHost::kExitTraceFailed, "a trace call failed: " + Described(failure));
+  return TraceHost::kExitSuccess;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  std::wstring libraryPath = DefaultLibraryPath();
-  for (int i = 1; i < argc; ++i) {
-    if (std::wcscmp(argv[i], L"--json") == 0) {
-      jsonOutput = true;
-    } else if (std::wcscmp(argv[i], L"--help") == 0) {
-      std::fputs("usage: trace-host [--json] [path-to-hollin.dll]\n", stderr);
-      return 0;
-    } else {
-      libraryPath = argv[i];
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(TraceHost::ToUtf8(argv[i]));
+  TraceHost::Options options;
+  std::string problem;
+  if (!TraceHost::ParseOptions(arguments, options, problem)) return Fail(TraceHost::kExitUsage, problem);
+  if (options.action == TraceHost::Options::Action::Help) {
+    TraceHost::WriteOutput(TraceHost::HelpText());
+    return TraceHost::kExitSuccess;
+  }
+  if (options.action == TraceHost::Options::Action::Version) {
+    TraceHost::WriteOutput("trace-host " HOLLIN_VERSION_STRING "\n");
+    return TraceHost::kExitSuccess;
+  }
+  jsonOutput = options.json;
+
+  std::vector<TraceHost::ScriptCall> script;
+  if (!options.script.empty()) {
+    const std::string name = options.script == "-" ? "standard input" : options.script;
+    std::string bytes;
+    std::uint32_t error = 0;
+    if (!TraceHost::ReadAll(options.script, bytes, error)) {
+      return Fail(TraceHost::kExitBadScript, "cannot read " + name + ": " + TraceHost::WindowsErrorText(error));
+    }
+    TraceHost::ScriptProblem bad;
+    if (!TraceHost::ParseScript(bytes, script, bad)) {
+      return Fail(TraceHost::kExitBadScript, name + ":" + std::to_string(bad.line) + ": " + bad.reason);
     }
   }
 
-  const HMODULE library = LoadLibraryW(libraryPath.c_str());
-  if (!library) {
-    const DWORD error = GetLastError();
-    std::fprintf(stderr, "trace-host: cannot load %s (error %lu)\n", TraceHost::ToUtf8(libraryPath).c_str(), error);
-    return 1;
+  TraceHost::HollinLibrary library;
+  switch (library.Load(options.library, problem)) {
+    case TraceHost::HollinLibrary::Status::CannotLoad: return Fail(TraceHost::kExitCannotLoad, problem);
+    case TraceHost::HollinLibrary::Status::MissingExport: return Fail(TraceHost::kExitMissingExport, problem);
+    case TraceHost::HollinLibrary::Status::Loaded: break;
   }
-  const auto registerTraces = Export<Hollin::RegisterTracesFunction>(library, "RegisterTraces");
-  const auto unregisterTraces = Export<Hollin::UnregisterTracesFunction>(library, "UnregisterTraces");
-  const auto setEventHandler = Export<Hollin::SetEventHandlerFunction>(library, "SetEventHandler");
-  if (!registerTraces || !unregisterTraces || !setEventHandler) {
-    std::fputs("trace-host: the library lacks an entry point\n", stderr);
-    FreeLibrary(library);
-    return 1;
-  }
-  registerTraces(&KeepCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
-  Narrate("loaded " + TraceHost::ToUtf8(libraryPath) + " and registered");
-
-  Narrate("three traces before any handler: they wait in the library's queue");
-  messageTrace(3, 1, 1, L"first, queued");
-  messageTrace(5, 1, 2, L"second, queued");
-  messageTrace(1, 1, 3, L"level 1: ignored, never an event");
-  messageTrace(2, 1, 4, L"third, queued");
-
-  Narrate("installing the handler: the queued events arrive first, oldest first");
-  setEventHandler(&PrintEvent);
-
-  Narrate("two threads trace messages, formatted messages and errors");
-  std::thread first(TraceFromWorker, 1);
-  std::thread second(TraceFromWorker, 2);
-  workersGo = true;
-  first.join();
-  second.join();
-
-  setEventHandler(nullptr);
-  unregisterTraces(&ForgetCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
-  FreeLibrary(library);
-  Narrate("unregistered and unloaded");
-  return 0;
+  const int exitCode = Run(options, script, library);
+  library.Unload();
+  if (options.script.empty()) Narrate("unregistered and unloaded");
+  return exitCode;
 }

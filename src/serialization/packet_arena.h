@@ -1,0 +1,44 @@
+#pragma once
+// The memory of one serializer's packet tree: nodes, their lists and the text writer's working
+// memory are carved out of blocks that the serializer owns and frees all at once with itself,
+// instead of one heap allocation each.
+// Nothing is returned before the end, so a list that grows leaves its old storage behind; trees
+// are small, and the blocks grow with them.
+
+#include <cstddef>
+#include <memory_resource>
+
+#include "core/non_copyable.h"
+
+namespace Serialization {
+
+class PacketArena : public std::pmr::memory_resource, private Common::NonCopyable {
+ public:
+  PacketArena() = default;
+  ~PacketArena() override;
+
+  // Null when no block can be had; for the nodes, whose absence the serializer reports itself.
+  void* TryAllocate(std::size_t bytes, std::size_t alignment) noexcept;
+
+ private:
+  // For the lists: a lack of memory is the allocator's exception, as with the standard one.
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void*, std::size_t, std::size_t) override {}
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  // A packed identity (four elements) and its writing fit in the first block; each further
+  // block doubles.
+  static constexpr std::size_t kFirstBlockBytes = 2048;
+
+  struct Block {
+    Block* next;
+  };
+  Block* blocks_ = nullptr;
+  unsigned char* free_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t nextBlockBytes_ = kFirstBlockBytes;
+};
+
+}  // namespace Serialization
