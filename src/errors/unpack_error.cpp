@@ -2,6 +2,8 @@
 // and measure its record, once to fill the record, so that every record is one allocation and
 // nothing is written before the entry is known to be complete.
 
+#include <emmintrin.h>
+
 #include <cstring>
 #include <limits>
 
@@ -25,10 +27,19 @@ std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t size) {
   return value;
 }
 
-// Position of the first 0x00 at or after `from`, or `length` when there is none.
+// Position of the first 0x00 at or after `from`, or `length` when there is none. Sixteen bytes
+// at a time (both builds are x86-64, which always has SSE2): the C runtime of the Windows build
+// searches a byte at a time, and the texts here can be long.
 std::size_t FindZero(const unsigned char* bytes, std::size_t from, std::size_t length) {
-  const void* zero = std::memchr(bytes + from, 0, length - from);
-  return zero ? static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - bytes) : length;
+  const __m128i zero = _mm_setzero_si128();
+  std::size_t i = from;
+  for (; length - i >= 16; i += 16) {
+    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+    const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  while (i < length && bytes[i] != 0) ++i;
+  return i;
 }
 
 struct ParameterView {

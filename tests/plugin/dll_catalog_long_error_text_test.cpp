@@ -21,22 +21,7 @@ using TestSupport::LongText;
 
 const std::string kModuleName = "hollin_vsa64_3223";
 
-class DllCatalogLongErrorTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ReceivedEvents().clear();
-    ASSERT_NE(plugin_.module(), nullptr);
-    plugin_.setEventHandler(&PluginTest::RecordEvent);
-  }
-  void TearDown() override { ReceivedEvents().clear(); }
-
-  std::wstring Text(CountingRecord& record) {
-    const Common::Error handle(&record.header);
-    return PluginTest::LongErrorText(plugin_, &handle);
-  }
-
-  PluginTest::LoadedPlugin plugin_;
-};
+using DllCatalogLongErrorTextTest = PluginTest::RecordingPluginTest;
 
 // The system's text as FormatMessageW gives it, here and now.
 std::optional<std::wstring> SystemText(DWORD code, DWORD language) {
@@ -90,7 +75,7 @@ TEST_F(DllCatalogLongErrorTextTest, WorkedExampleLineByLine) {
       Caption(TestSupport::kMessageCaption) + trimmed,
       kSeparator,
   });
-  const std::wstring text = Text(error);
+  const std::wstring text = LongTextOf(error.header);
   EXPECT_EQ(TestSupport::SplitLines(text), TestSupport::SplitLines(expected));
   EXPECT_EQ(text, expected);
 
@@ -123,7 +108,7 @@ TEST_F(DllCatalogLongErrorTextTest, ParameterLineRules) {
     CountingRecord record(0x00020003, 0, L"m");
     record.names = c.names;
     record.parameters = c.parameters;
-    EXPECT_EQ(Text(record), LongText(L"m", {Block(0x00020003, 0, c.line, L"m")}));
+    EXPECT_EQ(LongTextOf(record.header), LongText(L"m", {Block(0x00020003, 0, c.line, L"m")}));
   }
 }
 
@@ -132,7 +117,8 @@ TEST_F(DllCatalogLongErrorTextTest, LineTagsAndTheClosingSeparator) {
   for (const std::uint64_t tag : {std::uint64_t{0}, std::uint64_t{0xABCDEF}, UINT64_MAX}) {
     SCOPED_TRACE(tag);
     CountingRecord record(0xFFFFFFFF, tag, L"m");
-    EXPECT_EQ(Text(record), LongText(L"m", {Block(0xFFFFFFFF, tag, std::nullopt, L"m")}));
+    EXPECT_EQ(LongTextOf(record.header),
+              LongText(L"m", {Block(0xFFFFFFFF, tag, std::nullopt, L"m")}));
   }
 }
 
@@ -145,7 +131,7 @@ TEST_F(DllCatalogLongErrorTextTest, WindowsErrorWithoutMessageShowsTheUntrimmedS
   CountingRecord record(0xFFF0, 0x9, L"");
   record.names = "code";
   record.parameters = {{"code", std::nullopt, std::nullopt, 0x80070005}};
-  EXPECT_EQ(Text(record),
+  EXPECT_EQ(LongTextOf(record.header),
             LongText(*system, {Block(0xFFF0, 0x9, std::wstring(L" code : 2147942405"), *system)}));
 }
 

@@ -16,22 +16,7 @@ using PluginTest::ReceivedEvents;
 using TestSupport::CountingRecord;
 using TestSupport::Operation;
 
-class DllLongErrorTextTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ReceivedEvents().clear();
-    ASSERT_NE(plugin_.module(), nullptr);
-    plugin_.setEventHandler(&PluginTest::RecordEvent);
-  }
-  void TearDown() override { ReceivedEvents().clear(); }
-
-  std::wstring Text(const CountingRecord& record) {
-    const Common::Error handle(const_cast<Common::ErrorRecord*>(&record.header));
-    return PluginTest::LongErrorText(plugin_, &handle);
-  }
-
-  PluginTest::LoadedPlugin plugin_;
-};
+using DllLongErrorTextTest = PluginTest::RecordingPluginTest;
 
 std::wstring SystemText(DWORD code) {
   wchar_t* buffer = nullptr;
@@ -59,7 +44,7 @@ TEST_F(DllLongErrorTextTest, EmptyHandleAndNullGiveALoneTerminator) {
 TEST_F(DllLongErrorTextTest, CodeZeroGivesTheMessageAlone) {
   CountingRecord record(0, 0x42, L"nothing wrong");
   record.names = "a";
-  EXPECT_EQ(Text(record), L"nothing wrong");
+  EXPECT_EQ(LongTextOf(record.header), L"nothing wrong");
   EXPECT_EQ(record.Calls(Operation::GetNames), 0);
 }
 
@@ -68,7 +53,7 @@ TEST_F(DllLongErrorTextTest, EndsWithTheSeparatorAndAddsNoCarriageReturn) {
   CountingRecord cause(0x00030004, 0, L"cause");
   cause.names = "p";
   CountingRecord record(0x00010002, 0x42, L"error", &cause);
-  const std::wstring text = Text(record);
+  const std::wstring text = LongTextOf(record.header);
   ASSERT_GT(text.size(), TestSupport::kSeparator.size());
   EXPECT_EQ(text.substr(text.size() - TestSupport::kSeparator.size()), TestSupport::kSeparator);
   EXPECT_EQ(text.find(L'\r'), std::wstring::npos);
@@ -91,7 +76,7 @@ TEST_F(DllLongErrorTextTest, WindowsErrorWithoutMessageLeadsWithTheSystemText) {
     CountingRecord record(0xFFF0, 0x7, L"");
     record.names = "code";
     record.parameters = {{"code", std::nullopt, std::nullopt, c.code}};
-    EXPECT_EQ(Text(record).rfind(c.first + L"\n", 0), 0u);
+    EXPECT_EQ(LongTextOf(record.header).rfind(c.first + L"\n", 0), 0u);
   }
   ASSERT_EQ(SystemText(0x80070005).substr(SystemText(0x80070005).size() - 2), L"\r\n")
       << "the system text comes untrimmed";

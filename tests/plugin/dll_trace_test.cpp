@@ -15,15 +15,8 @@ namespace {
 using JobManagement::JobMessageEvent;
 using PluginTest::ReceivedEvents;
 
-class DllTraceTest : public ::testing::Test {
+class DllTraceTest : public PluginTest::RecordingPluginTest {
  protected:
-  void SetUp() override {
-    ReceivedEvents().clear();
-    ASSERT_NE(plugin_.module(), nullptr);
-    plugin_.setEventHandler(&PluginTest::RecordEvent);
-  }
-  void TearDown() override { ReceivedEvents().clear(); }
-
   // The message of the one event that a trace produced.
   std::wstring FormattedMessage(const Hollin::TraceParameter* parameters, std::int32_t count) {
     ReceivedEvents().clear();
@@ -31,8 +24,6 @@ class DllTraceTest : public ::testing::Test {
     EXPECT_EQ(ReceivedEvents().size(), 1u);
     return ReceivedEvents().empty() ? L"" : ReceivedEvents().back().event.message;
   }
-
-  PluginTest::LoadedPlugin plugin_;
 };
 
 // A host's own error record: module and code in the header, a message behind its own table.

@@ -100,4 +100,18 @@ void RecordEvent(EventManagement::Event* event) {
       Received{*static_cast<JobManagement::JobMessageEvent*>(event), GetCurrentThreadId()});
 }
 
+void RecordingPluginTest::SetUp() {
+  ReceivedEvents().clear();
+  ASSERT_NE(plugin_.module(), nullptr);
+  plugin_.setEventHandler(&RecordEvent);
+}
+
+void RecordingPluginTest::TearDown() { ReceivedEvents().clear(); }
+
+std::wstring RecordingPluginTest::LongTextOf(const Common::ErrorRecord& record) {
+  // The handle only reads the record: the library adds and drops one reference.
+  const Common::Error handle(const_cast<Common::ErrorRecord*>(&record));
+  return LongErrorText(plugin_, &handle);
+}
+
 }  // namespace PluginTest

@@ -3,6 +3,8 @@
 // and registers to obtain the trace callbacks. It uses nothing of the library but its public
 // header.
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -58,5 +60,17 @@ struct Received {
 };
 std::vector<Received>& ReceivedEvents();
 void RecordEvent(EventManagement::Event* event);  // an EventHandler
+
+// A test with hollin.dll loaded and its events going to RecordEvent, seen from a clean list.
+class RecordingPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The long error text of a host-made record, through the library.
+  std::wstring LongTextOf(const Common::ErrorRecord& record);
+
+  LoadedPlugin plugin_;
+};
 
 }  // namespace PluginTest
