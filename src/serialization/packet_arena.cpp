@@ -1,7 +1,6 @@
 #include "serialization/packet_arena.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
 
 namespace Serialization {
@@ -20,15 +19,7 @@ PacketArena::~PacketArena() {
   }
 }
 
-void* PacketArena::TryAllocate(std::size_t bytes, std::size_t alignment) noexcept {
-  // Alignments are powers of two: the padding is a mask, not a division.
-  const std::size_t padding = -reinterpret_cast<std::uintptr_t>(free_) & (alignment - 1);
-  if (free_ != nullptr && left_ >= padding && left_ - padding >= bytes) {
-    void* block = free_ + padding;
-    free_ += padding + bytes;
-    left_ -= padding + bytes;
-    return block;
-  }
+void* PacketArena::AllocateInNewBlock(std::size_t bytes, std::size_t alignment) noexcept {
   // Blocks start at kHeaderBytes past a max-aligned address; larger alignments get slack.
   const std::size_t slack = alignment > kHeaderBytes ? alignment : 0;
   const std::size_t size = std::max(nextBlockBytes_, kHeaderBytes + slack + bytes);

@@ -6,6 +6,7 @@
 // are small, and the blocks grow with them.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory_resource>
 
 #include "core/non_copyable.h"
@@ -18,7 +19,18 @@ class PacketArena : public std::pmr::memory_resource, private Common::NonCopyabl
   ~PacketArena() override;
 
   // Null when no block can be had; for the nodes, whose absence the serializer reports itself.
-  void* TryAllocate(std::size_t bytes, std::size_t alignment) noexcept;
+  // Inline while the current block has room: a packet makes a few dozen of these.
+  void* TryAllocate(std::size_t bytes, std::size_t alignment) noexcept {
+    // Alignments are powers of two: the padding is a mask, not a division.
+    const std::size_t padding = -reinterpret_cast<std::uintptr_t>(free_) & (alignment - 1);
+    if (left_ >= padding && left_ - padding >= bytes && free_ != nullptr) {
+      void* memory = free_ + padding;
+      free_ += padding + bytes;
+      left_ -= padding + bytes;
+      return memory;
+    }
+    return AllocateInNewBlock(bytes, alignment);
+  }
 
  private:
   // For the lists: a lack of memory is the allocator's exception, as with the standard one.
@@ -31,6 +43,8 @@ class PacketArena : public std::pmr::memory_resource, private Common::NonCopyabl
   // A packed identity (four elements) and its writing fit in the first block; each further
   // block doubles.
   static constexpr std::size_t kFirstBlockBytes = 2048;
+
+  void* AllocateInNewBlock(std::size_t bytes, std::size_t alignment) noexcept;
 
   struct Block {
     Block* next;

@@ -47,7 +47,10 @@ void PacketNode::operator delete(void* node) noexcept {
 
 void PacketNode::operator delete(void*, PacketArena&, const std::nothrow_t&) noexcept {}
 
-PacketNode::PacketNode(std::string elementName, std::pmr::memory_resource* memory)
+PacketNode::PacketNode(const std::string& elementName, std::pmr::memory_resource* memory)
+    : name(elementName), attributes(memory), children(memory), texts(1, memory) {}
+
+PacketNode::PacketNode(std::string&& elementName, std::pmr::memory_resource* memory)
     : name(std::move(elementName)), attributes(memory), children(memory), texts(1, memory) {}
 
 PacketNode::~PacketNode() {

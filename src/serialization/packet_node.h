@@ -27,7 +27,10 @@ struct PacketNode : private Common::NonCopyable {
   std::pmr::vector<Common::WideString> texts;
   PacketNode* parent = nullptr;
 
-  explicit PacketNode(std::string elementName,
+  // The name is copied or moved once, straight into place.
+  explicit PacketNode(const std::string& elementName,
+                      std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
+  explicit PacketNode(std::string&& elementName,
                       std::pmr::memory_resource* memory = std::pmr::new_delete_resource());
   // Deletes the children without recursion, so a deep tree cannot exhaust the stack on the way
   // out, and without allocating. Relies on `parent` of every node in `children` naming its

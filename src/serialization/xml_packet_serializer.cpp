@@ -188,13 +188,15 @@ std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
   const std::unique_ptr<PacketNode> tree = std::move(root_);
   current_ = nullptr;
   if (!tree) return {};
+  // Text is built whole and copied out once, with no stream in between. A document that
+  // outgrows the writer's own bytes grows on the heap, which takes back each smaller copy; the
+  // arena would keep them all until the serializer goes.
+  if (!(flags_ & kBinaryXml)) {
+    return XmlTextBytes(tree.get(), flags_, std::pmr::new_delete_resource());
+  }
   Common::buf_ofile<unsigned char> stream;
   stream.bytes.reserve(kTypicalPacketBytes);
-  if (flags_ & kBinaryXml) {
-    WriteBinaryXml(stream, tree.get());
-  } else {
-    WriteXmlText(stream, tree.get(), flags_, &arena_);
-  }
+  WriteBinaryXml(stream, tree.get());
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.
   return std::move(stream.bytes);

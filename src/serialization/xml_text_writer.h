@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <vector>
 
 #include "serialization/packet_node.h"
 
@@ -20,5 +21,12 @@ namespace Serialization {
 // from `scratch`.
 void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t flags,
                   std::pmr::memory_resource* scratch = std::pmr::get_default_resource());
+
+// The same document as one block in memory, for a caller that keeps it whole: built in
+// `scratch` without a stream's write per line, then copied once into the result. Empty for a
+// null root.
+std::vector<unsigned char> XmlTextBytes(
+    const PacketNode* root, std::uint32_t flags,
+    std::pmr::memory_resource* scratch = std::pmr::get_default_resource());
 
 }  // namespace Serialization

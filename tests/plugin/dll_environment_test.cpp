@@ -1,7 +1,8 @@
 // hollin.dll in a hostile or broken environment: resource libraries that lack an export or
 // whose operations fail, a damaged appended archive, registry values of every type and size,
 // unreadable keys, and libraries planted in the current directory. The library either loads and
-// serves traces, or its load fails with ERROR_DLL_INIT_FAILED; the host always goes on.
+// serves traces, or its load fails with ERROR_DLL_INIT_FAILED; the host always goes on, and a
+// failed load leaves nothing of the library in it.
 //
 // This program runs from a folder without resource.dll (bin/catalog-tests), so that the only
 // resource libraries are the ones each test places or registers.
@@ -16,6 +17,7 @@
 #include "placed_plugin.h"
 #include "platform/saved_registry_value.h"
 #include "plugin_host.h"
+#include "process_resources.h"
 
 namespace {
 
@@ -401,6 +403,80 @@ TEST(DllEnvironment, UnreadableKeysReadAsEmpty) {
     const UnreadableKey globalKey(kGlobalComponents);
     EXPECT_EQ(MappedLibrary(placed, {placed.ResourceLibraryPath(), registered}),
               placed.ResourceLibraryPath());
+    ExpectServesTraces(placed);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Failed loads
+
+// Each way the start-up fails, two hundred times in this process: every load fails, and the
+// handles, private bytes, heap bytes and TLS indexes in use stay as they were. The failure is an
+// exception inside the library, whose per-thread state (once winpthreads', with a TLS index, an
+// event, a thread handle and two semaphores) goes with the module. Then the library loads again.
+TEST(DllEnvironment, FailedLoadsLeaveNothingBehind) {
+  const std::string plugin = BuiltPlugin();
+  const struct {
+    const wchar_t* name;
+    const char* description;
+    std::string module;
+    std::wstring resourceLibrary;  // empty: none beside the plug-in
+    const wchar_t* registered;     // null: no value
+    const wchar_t* failingExport;  // null: none
+  } rows[] = {
+      {L"none", "no resource library beside it or registered", plugin, L"", nullptr, nullptr},
+      {L"relative", "a registered name that is not a full path", plugin, BuiltResourceLibrary(),
+       L"resource.dll", nullptr},
+      {L"catalog", "an archive without its end record, after binding the resource library",
+       plugin.substr(0, plugin.size() - 22), BuiltResourceLibrary(), nullptr, nullptr},
+      {L"read", "a resource library whose read fails", plugin, Variant(L"steered"), nullptr,
+       L"ReadResourceFileApi"},
+  };
+  SavedRegistryValue value(kCommonComponents, L"resource.dll");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.description);
+    PlacedPlugin placed(std::wstring(L"failed-") + row.name);
+    placed.PlaceModule(row.module);
+    placed.PlaceResourceLibrary(row.resourceLibrary);
+    value.Remove();
+    if (row.registered) value.Set(REG_SZ, row.registered);
+    {
+      const FailingExport failing(row.failingExport);
+      // The first loads map what stays in the process anyway (the registry's root keys).
+      for (int load = 0; load < 5; ++load) ASSERT_EQ(placed.LoadError(), kFails);
+
+      using PluginTest::FreeTlsIndexes;
+      using PluginTest::HandlesInUse;
+      using PluginTest::HeapBytesInUse;
+      using PluginTest::PrivateBytes;
+      // First: the count makes Wine allocate the thread's slots beyond the first 64 once.
+      const std::uint32_t tlsBefore = FreeTlsIndexes();
+      const std::uint64_t handlesBefore = HandlesInUse();
+      const std::uint64_t bytesBefore = PrivateBytes();
+      const std::uint64_t heapBefore = HeapBytesInUse();
+      constexpr int kFailedLoads = 200;
+      for (int load = 0; load < kFailedLoads; ++load) ASSERT_EQ(placed.LoadError(), kFails) << load;
+      const std::uint64_t handlesAfter = HandlesInUse();
+      const std::uint64_t bytesAfter = PrivateBytes();
+      const std::uint64_t heapAfter = HeapBytesInUse();
+      const std::uint32_t tlsAfter = FreeTlsIndexes();
+
+      // One handle kept per load would add 200; the slack allows for noise that arrives once.
+      EXPECT_LE(handlesAfter, handlesBefore + 2)
+          << "handles in use grew from " << handlesBefore << " to " << handlesAfter;
+      // Pages: winpthreads' state, 1.9 KB a load, added 380 KB.
+      EXPECT_LT(bytesAfter, bytesBefore + 64 * 1024)
+          << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
+      // To the byte: one 8-byte block kept per load would add 1600 bytes.
+      EXPECT_LT(heapAfter, heapBefore + 1024)
+          << "heap bytes in use grew from " << heapBefore << " to " << heapAfter;
+      EXPECT_EQ(tlsAfter, tlsBefore) << "TLS indexes kept by the failed loads";
+    }
+    // The same process loads the library once its environment is whole again.
+    value.Remove();
+    placed.PlaceModule(plugin);
+    placed.PlaceResourceLibrary(BuiltResourceLibrary());
+    EXPECT_EQ(placed.LoadError(), kLoads);
     ExpectServesTraces(placed);
   }
 }

@@ -1,6 +1,7 @@
 // Loading and unloading hollin.dll a thousand times in one host process, with a registration,
 // a handler and traces each time: every load succeeds, every FreeLibrary unmaps our modules, and
-// neither the handles in use nor the private bytes grow with the cycles.
+// neither the handles in use, the private bytes, the heaps nor the TLS indexes grow with the
+// cycles.
 
 #include <gtest/gtest.h>
 
@@ -10,32 +11,11 @@
 #include <vector>
 
 #include "plugin_host.h"
+#include "process_resources.h"
 
 #include <psapi.h>
 
 namespace {
-
-// Wine answers GetProcessHandleCount with 0, but hands out the lowest free handle slot first:
-// there the value of a fresh handle stands for the number of handles in use.
-std::uint64_t HandlesInUse() {
-  DWORD count = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &count) && count != 0) return count;
-  const HANDLE probe = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  EXPECT_NE(probe, nullptr);
-  CloseHandle(probe);
-  return reinterpret_cast<std::uintptr_t>(probe) / 4;
-}
-
-// Wine leaves PrivateUsage at 0; its PagefileUsage, the commit charge on Windows, counts the
-// resident anonymous pages.
-std::uint64_t PrivateBytes() {
-  PROCESS_MEMORY_COUNTERS_EX counters{};
-  counters.cb = sizeof counters;
-  const BOOL read = GetProcessMemoryInfo(
-      GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  EXPECT_TRUE(read) << "GetProcessMemoryInfo failed with " << GetLastError();
-  return counters.PrivateUsage != 0 ? counters.PrivateUsage : counters.PagefileUsage;
-}
 
 std::wstring Lower(std::wstring text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -96,8 +76,15 @@ TEST(DllLoadCycle, AThousandCyclesKeepHandlesAndPrivateBytesFlat) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
+  using PluginTest::FreeTlsIndexes;
+  using PluginTest::HandlesInUse;
+  using PluginTest::HeapBytesInUse;
+  using PluginTest::PrivateBytes;
+  // First: the count makes Wine allocate the thread's slots beyond the first 64 once.
+  const std::uint32_t tlsBefore = FreeTlsIndexes();
   const std::uint64_t handlesBefore = HandlesInUse();
   const std::uint64_t bytesBefore = PrivateBytes();
+  const std::uint64_t heapBefore = HeapBytesInUse();
   constexpr int kCycles = 1000;
   for (int cycle = 0; cycle < kCycles && !HasFatalFailure(); ++cycle) {
     SCOPED_TRACE(cycle);
@@ -105,6 +92,8 @@ TEST(DllLoadCycle, AThousandCyclesKeepHandlesAndPrivateBytesFlat) {
   }
   const std::uint64_t handlesAfter = HandlesInUse();
   const std::uint64_t bytesAfter = PrivateBytes();
+  const std::uint64_t heapAfter = HeapBytesInUse();
+  const std::uint32_t tlsAfter = FreeTlsIndexes();
 
   // One handle kept per cycle would add kCycles; the slack allows for noise that arrives once,
   // so that even one handle in 500 cycles goes beyond it.
@@ -115,6 +104,12 @@ TEST(DllLoadCycle, AThousandCyclesKeepHandlesAndPrivateBytesFlat) {
   constexpr std::uint64_t kByteSlack = 64 * 1024;
   EXPECT_LT(bytesAfter, bytesBefore + kByteSlack)
       << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
+  // The heaps are counted to the byte: one 8-byte block kept per cycle would add 8000 bytes.
+  constexpr std::uint64_t kHeapSlack = 4 * 1024;
+  EXPECT_LT(heapAfter, heapBefore + kHeapSlack)
+      << "heap bytes in use grew from " << heapBefore << " to " << heapAfter;
+  // Nothing in a cycle takes an index for good.
+  EXPECT_EQ(tlsAfter, tlsBefore) << "TLS indexes kept by the cycles";
 
   for (const std::wstring& path : MappedModules()) {
     const bool mappedBefore = std::binary_search(modulesBefore.begin(), modulesBefore.end(), path);

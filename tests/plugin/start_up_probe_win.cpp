@@ -1,7 +1,9 @@
 // A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what runs to
 // the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It also
-// tells the path that its static constructors found as the plug-in's own.
+// tells the path that its static constructors found as the plug-in's own, and throws and catches
+// on the caller's thread.
 
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -55,6 +57,39 @@ Plugin::StartUpSequence probeSequence(kSteps, 3);
 
 extern "C" __declspec(dllexport) const wchar_t* ProbeOwnPathAtStaticInitialisation() {
   return ownPathAtStaticInitialisation.c_str();
+}
+
+// Rounds of a throw caught on the calling thread, with another throw caught inside the handler
+// and a rethrow of the first; the answer is how many rounds saw the exception state of the
+// thread other than its own: one exception in flight while unwinding, none once caught, and the
+// first exception handled again after the second.
+extern "C" __declspec(dllexport) int ProbeExceptionRounds(int rounds) {
+  struct Unwound {
+    int& wrong;
+    ~Unwound() {
+      if (std::uncaught_exceptions() != 1) ++wrong;
+    }
+  };
+  int wrong = 0;
+  for (int round = 0; round < rounds; ++round) {
+    try {
+      const Unwound unwound{wrong};
+      throw std::runtime_error("outer");
+    } catch (const std::runtime_error& outer) {
+      if (std::uncaught_exceptions() != 0) ++wrong;
+      try {
+        throw round;
+      } catch (int inner) {
+        if (inner != round) ++wrong;
+      }
+      try {
+        throw;
+      } catch (const std::runtime_error& again) {
+        if (&again != &outer) ++wrong;
+      }
+    }
+  }
+  return wrong;
 }
 
 namespace Plugin {

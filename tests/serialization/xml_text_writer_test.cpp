@@ -135,6 +135,45 @@ TEST(XmlTextWriter, ContentOfOneElement) {
   }
 }
 
+// Values long enough to be copied eight units at a time, with what ends such a run at the
+// edges of the blocks: a space after a raw space, a space that ends the value, markup and
+// non-ASCII; in text and as an attribute value.
+TEST(XmlTextWriter, LongValuesEscapeAsUnitByUnit) {
+  const struct {
+    const char* what;
+    Common::WideString value;
+    std::string text;
+    std::string attribute;
+  } cases[] = {
+      {"space opening the second block", HOLLIN_WIDE("abcdefgh ijklmnop"),
+       "abcdefgh ijklmnop", "abcdefgh ijklmnop"},
+      {"two spaces across blocks", HOLLIN_WIDE("abcdefg  ijklmnop"),
+       "abcdefg &#32;ijklmnop", "abcdefg &#32;ijklmnop"},
+      {"space ending a value of eight", HOLLIN_WIDE("abcdefg "), "abcdefg&#32;", "abcdefg&#32;"},
+      {"eight spaces", HOLLIN_WIDE("        "), "&#32; &#32; &#32; &#32;&#32;",
+       "&#32; &#32; &#32; &#32;&#32;"},
+      {"spaces between letters, one at the end", HOLLIN_WIDE("a b c d e f g h "),
+       "a b c d e f g h&#32;", "a b c d e f g h&#32;"},
+      {"non-ASCII closing the second block", HOLLIN_WIDE("abcdefghijklmno\u00E9"),
+       "abcdefghijklmno\xC3\xA9", "abcdefghijklmno\xC3\xA9"},
+      {"markup opening the second block", HOLLIN_WIDE("abcdefgh<ijklmno"),
+       "abcdefgh&lt;ijklmno", "abcdefgh&lt;ijklmno"},
+      {"quote inside a block", HOLLIN_WIDE("abc\"defghijklmn"), "abc\"defghijklmn",
+       "abc&quot;defghijklmn"},
+      {"end marker across blocks", HOLLIN_WIDE("]]abcdef>]]>abcdefgh"),
+       "]]abcdef>]]&gt;abcdefgh", "]]abcdef>]]>abcdefgh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto root = MakeRoot();
+    AddChild(*root, "T", c.value);
+    AddChild(*root, "E").attributes["v"] = c.value;
+    EXPECT_EQ(XmlOf(*root, Serialization::kNoXmlDeclaration),
+              "<XML_SERIALIZER><T>" + c.text + "</T><E v=\"" + c.attribute +
+                  "\" /></XML_SERIALIZER>\r\n");
+  }
+}
+
 TEST(XmlTextWriter, SpacesBesideChildrenBecomeLineBreaks) {
   auto root = MakeRoot();
   PacketNode& mixed = AddChild(*root, "M", HOLLIN_WIDE("lead "));
@@ -202,6 +241,30 @@ TEST(XmlTextWriter, ErrorAlreadyInTheStreamStays) {
   WriteXmlText(out, NestedField().get(), 0);
   EXPECT_EQ(out.error.code(), 0x00770001u);
   EXPECT_EQ(out.chunks.size(), 7u);
+}
+
+// The document kept whole in memory is the one the stream receives line by line, also when it
+// outgrows the writer's own bytes or nests deeper than the elements it keeps in place.
+TEST(XmlTextWriter, DocumentInMemoryHasTheBytesOfTheStream) {
+  const auto nested = NestedField();
+  auto longText = MakeRoot();
+  Common::WideString text;
+  for (int i = 0; i < 200; ++i) text += HOLLIN_WIDE("a <b> ");
+  AddChild(*longText, "T", text).attributes["v"] = text;
+  auto deep = MakeRoot();
+  PacketNode* node = deep.get();
+  for (int depth = 0; depth < 20; ++depth) node = &AddChild(*node, "D", HOLLIN_WIDE(" x "));
+  const struct {
+    const char* what;
+    const PacketNode& root;
+  } trees[] = {{"packed object", *nested}, {"long text", *longText}, {"deep", *deep}};
+  for (const auto& tree : trees) {
+    for (std::uint32_t flags = 0; flags < 8; ++flags) {
+      SCOPED_TRACE(std::string(tree.what) + ", flags " + std::to_string(flags));
+      EXPECT_EQ(AsString(Serialization::XmlTextBytes(&tree.root, flags)), XmlOf(tree.root, flags));
+    }
+  }
+  EXPECT_TRUE(Serialization::XmlTextBytes(nullptr, Serialization::kByteOrderMark).empty());
 }
 
 TEST(XmlTextWriter, NoRootWritesNothing) {
