@@ -9,7 +9,7 @@ packages=(
   # the time tests convert in a named zone (TZ=America/New_York)
   tzdata
   # native tests, sanitizers, fuzzing, benchmarks and their peers
-  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
+  googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev valgrind
   libexpat1-dev libspdlog-dev libtinyxml2-dev libssl-dev uuid-dev
   # the plot and the profile of tools/bench-all.sh
   gnuplot-nox linux-perf

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds every preset and runs every test suite: native, native-asan, native-tsan,
-# the Windows build under Wine, and the fuzz targets replaying their seed corpora.
+# the Windows build under Wine, the fuzz targets replaying their seed corpora, and the native
+# tests again under valgrind's memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,4 +17,6 @@ for preset in native native-asan native-tsan windows fuzz; do
   echo "== $preset: configure, build, test"
   cmake --workflow --preset "$preset"
 done
+echo "== native tests under valgrind memcheck"
+tools/memcheck-native.sh
 echo "== all test suites passed"
