@@ -445,32 +445,14 @@ TEST(DllEnvironment, FailedLoadsLeaveNothingBehind) {
       // The first loads map what stays in the process anyway (the registry's root keys).
       for (int load = 0; load < 5; ++load) ASSERT_EQ(placed.LoadError(), kFails);
 
-      using PluginTest::FreeTlsIndexes;
-      using PluginTest::HandlesInUse;
-      using PluginTest::HeapBytesInUse;
-      using PluginTest::PrivateBytes;
-      // First: the count makes Wine allocate the thread's slots beyond the first 64 once.
-      const std::uint32_t tlsBefore = FreeTlsIndexes();
-      const std::uint64_t handlesBefore = HandlesInUse();
-      const std::uint64_t bytesBefore = PrivateBytes();
-      const std::uint64_t heapBefore = HeapBytesInUse();
+      const PluginTest::ProcessResources before = PluginTest::MeasureProcessResources();
       constexpr int kFailedLoads = 200;
       for (int load = 0; load < kFailedLoads; ++load) ASSERT_EQ(placed.LoadError(), kFails) << load;
-      const std::uint64_t handlesAfter = HandlesInUse();
-      const std::uint64_t bytesAfter = PrivateBytes();
-      const std::uint64_t heapAfter = HeapBytesInUse();
-      const std::uint32_t tlsAfter = FreeTlsIndexes();
-
-      // One handle kept per load would add 200; the slack allows for noise that arrives once.
-      EXPECT_LE(handlesAfter, handlesBefore + 2)
-          << "handles in use grew from " << handlesBefore << " to " << handlesAfter;
-      // Pages: winpthreads' state, 1.9 KB a load, added 380 KB.
-      EXPECT_LT(bytesAfter, bytesBefore + 64 * 1024)
-          << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
-      // To the byte: one 8-byte block kept per load would add 1600 bytes.
-      EXPECT_LT(heapAfter, heapBefore + 1024)
-          << "heap bytes in use grew from " << heapBefore << " to " << heapAfter;
-      EXPECT_EQ(tlsAfter, tlsBefore) << "TLS indexes kept by the failed loads";
+      // Handles: one kept per load would add 200; the slack allows for noise that arrives once.
+      // Private bytes: winpthreads' state, 1.9 KB a load, added 380 KB. Heap bytes, counted to
+      // the byte: one 8-byte block kept per load would add 1600.
+      PluginTest::ExpectNoGrowth(before, PluginTest::MeasureProcessResources(),
+                                 {2, 64 * 1024, 1024});
     }
     // The same process loads the library once its environment is whole again.
     value.Remove();

@@ -76,40 +76,19 @@ TEST(DllLoadCycle, AThousandCyclesKeepHandlesAndPrivateBytesFlat) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
-  using PluginTest::FreeTlsIndexes;
-  using PluginTest::HandlesInUse;
-  using PluginTest::HeapBytesInUse;
-  using PluginTest::PrivateBytes;
-  // First: the count makes Wine allocate the thread's slots beyond the first 64 once.
-  const std::uint32_t tlsBefore = FreeTlsIndexes();
-  const std::uint64_t handlesBefore = HandlesInUse();
-  const std::uint64_t bytesBefore = PrivateBytes();
-  const std::uint64_t heapBefore = HeapBytesInUse();
+  const PluginTest::ProcessResources before = PluginTest::MeasureProcessResources();
   constexpr int kCycles = 1000;
   for (int cycle = 0; cycle < kCycles && !HasFatalFailure(); ++cycle) {
     SCOPED_TRACE(cycle);
     RunOneCycle();
   }
-  const std::uint64_t handlesAfter = HandlesInUse();
-  const std::uint64_t bytesAfter = PrivateBytes();
-  const std::uint64_t heapAfter = HeapBytesInUse();
-  const std::uint32_t tlsAfter = FreeTlsIndexes();
-
-  // One handle kept per cycle would add kCycles; the slack allows for noise that arrives once,
-  // so that even one handle in 500 cycles goes beyond it.
-  EXPECT_LE(handlesAfter, handlesBefore + 2)
-      << "handles in use grew from " << handlesBefore << " to " << handlesAfter;
-  // 64 bytes kept per cycle would add 64 000 bytes and more with the heap's own headers; the
-  // C++ runtime's exception reserve, once kept by every load, added 75 MB.
-  constexpr std::uint64_t kByteSlack = 64 * 1024;
-  EXPECT_LT(bytesAfter, bytesBefore + kByteSlack)
-      << "private bytes grew from " << bytesBefore << " to " << bytesAfter;
-  // The heaps are counted to the byte: one 8-byte block kept per cycle would add 8000 bytes.
-  constexpr std::uint64_t kHeapSlack = 4 * 1024;
-  EXPECT_LT(heapAfter, heapBefore + kHeapSlack)
-      << "heap bytes in use grew from " << heapBefore << " to " << heapAfter;
-  // Nothing in a cycle takes an index for good.
-  EXPECT_EQ(tlsAfter, tlsBefore) << "TLS indexes kept by the cycles";
+  // Handles: one kept per cycle would add kCycles; the slack allows for noise that arrives once,
+  // so that even one handle in 500 cycles goes beyond it. Private bytes: 64 bytes kept per cycle
+  // would add 64 000 and more with the heap's own headers; the C++ runtime's exception reserve,
+  // once kept by every load, added 75 MB. Heap bytes, counted to the byte: one 8-byte block kept
+  // per cycle would add 8000. Nothing in a cycle takes a TLS index for good.
+  PluginTest::ExpectNoGrowth(before, PluginTest::MeasureProcessResources(),
+                             {2, 64 * 1024, 4 * 1024});
 
   for (const std::wstring& path : MappedModules()) {
     const bool mappedBefore = std::binary_search(modulesBefore.begin(), modulesBefore.end(), path);

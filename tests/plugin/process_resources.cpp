@@ -59,4 +59,24 @@ std::uint32_t FreeTlsIndexes() {
   return count;
 }
 
+ProcessResources MeasureProcessResources() {
+  ProcessResources now{};
+  now.freeTlsIndexes = FreeTlsIndexes();
+  now.handles = HandlesInUse();
+  now.privateBytes = PrivateBytes();
+  now.heapBytes = HeapBytesInUse();
+  return now;
+}
+
+void ExpectNoGrowth(const ProcessResources& before, const ProcessResources& after,
+                    const GrowthSlack& slack) {
+  EXPECT_LE(after.handles, before.handles + slack.handles)
+      << "handles in use grew from " << before.handles << " to " << after.handles;
+  EXPECT_LT(after.privateBytes, before.privateBytes + slack.privateBytes)
+      << "private bytes grew from " << before.privateBytes << " to " << after.privateBytes;
+  EXPECT_LT(after.heapBytes, before.heapBytes + slack.heapBytes)
+      << "heap bytes in use grew from " << before.heapBytes << " to " << after.heapBytes;
+  EXPECT_EQ(after.freeTlsIndexes, before.freeTlsIndexes) << "TLS indexes were kept";
+}
+
 }  // namespace PluginTest

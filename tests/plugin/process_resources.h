@@ -21,4 +21,23 @@ std::uint64_t HeapBytesInUse();
 // when one is kept: a library mapped for a load may hold a lower one meanwhile.
 std::uint32_t FreeTlsIndexes();
 
+// All four at one moment. The TLS count comes first: counting makes Wine allocate the thread's
+// slots beyond the first 64 once, which the other figures must not take for growth.
+struct ProcessResources {
+  std::uint32_t freeTlsIndexes;
+  std::uint64_t handles;
+  std::uint64_t privateBytes;
+  std::uint64_t heapBytes;
+};
+ProcessResources MeasureProcessResources();
+
+// What may have grown between two measures, and by how much; TLS indexes may not change at all.
+struct GrowthSlack {
+  std::uint64_t handles;
+  std::uint64_t privateBytes;
+  std::uint64_t heapBytes;
+};
+void ExpectNoGrowth(const ProcessResources& before, const ProcessResources& after,
+                    const GrowthSlack& slack);
+
 }  // namespace PluginTest
