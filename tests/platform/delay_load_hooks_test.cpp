@@ -13,6 +13,7 @@
 #include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
+#include "errors/raised_error.h"
 #include "platform/delay_load_controller.h"
 #include "platform/delay_load_hooks.h"
 #include "platform/module_path.h"
@@ -28,6 +29,8 @@ int DelayRedirectedAnswer();
 
 namespace {
 
+using TestSupport::RaisedBy;
+
 constexpr std::uint32_t kLibraryNotLoaded = 0x00140FA1;
 constexpr std::uint32_t kFunctionNameNotFound = 0x00140FA2;
 constexpr std::uint32_t kFunctionNumberNotFound = 0x00140FA3;
@@ -38,16 +41,6 @@ std::uint64_t AsReason(DWORD windowsCode) { return windowsCode ? 0x80070000u | w
 std::wstring TestsFolder() {
   const std::wstring program = Common::ModuleFileName(::GetModuleHandleW(nullptr));
   return program.substr(0, program.rfind(L'\\'));
-}
-
-Common::Error RaisedBy(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return Common::Error();
 }
 
 std::wstring WideParameter(const Common::Error& error, const char* name) {

@@ -8,9 +8,12 @@
 #include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
+#include "errors/raised_error.h"
 #include "platform/module_path.h"
 
 namespace {
+
+using TestSupport::RaisedBy;
 
 using Common::LoadSharedLibrary;
 using Common::SharedLibrary;
@@ -25,17 +28,6 @@ std::wstring TestsFolder() { return Folder(Common::ModuleFileName(::GetModuleHan
 
 // The HRESULT form that a Windows error code takes as an error's reason.
 std::uint64_t AsReason(DWORD windowsCode) { return 0x80070000u | windowsCode; }
-
-template <typename Action>
-Common::Error RaisedBy(Action action) {
-  try {
-    action();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return Common::Error();
-}
 
 std::wstring WideToken(const Common::Error& error) {
   const wchar_t* token = error.GetWide("token");

@@ -10,6 +10,7 @@
 #include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
+#include "errors/raised_error.h"
 #include "platform/saved_registry_value.h"
 
 namespace ResourcesTest {
@@ -78,17 +79,7 @@ class ResourceTest : public ::testing::Test {
   std::wstring previousDirectory_;
 };
 
-// The error that `action` raises; a test failure when it raises none.
-template <typename Action>
-Common::Error RaisedBy(Action action) {
-  try {
-    action();
-  } catch (const Common::Error& error) {
-    return error;
-  }
-  ADD_FAILURE() << "no error was raised";
-  return Common::Error();
-}
+using TestSupport::RaisedBy;
 
 // The wide parameter `name` of `error`, or "<none>".
 std::wstring WideParameter(const Common::Error& error, const char* name);
