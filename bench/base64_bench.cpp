@@ -13,7 +13,7 @@
 
 #include "base64_peer.h"
 #include "serialization/base64.h"
-#include "serialization/streams/buf_ifile.h"
+#include "streams/buf_ifile.h"
 
 namespace {
 

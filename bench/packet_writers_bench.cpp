@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "errors/utf8.h"
-#include "plugin/packed_identity.h"
+#include "packed_identity/packed_identity.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
 #include "serialization/packet_node.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
 
 namespace {

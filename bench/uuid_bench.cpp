@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/uuid.h"
+#include "identifiers/uuid.h"
 
 #if defined(_WIN32)
 #include "uuid_peers_win.h"

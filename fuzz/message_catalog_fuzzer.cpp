@@ -9,9 +9,9 @@
 #include <string>
 
 #include "errors/catalog.h"
-#include "errors/catalog_loader.h"
-#include "errors/catalog_start_up.h"
-#include "serialization/streams/buf_ifile.h"
+#include "catalog_loader/catalog_loader.h"
+#include "catalog_loader/catalog_start_up.h"
+#include "streams/buf_ifile.h"
 
 namespace {
 

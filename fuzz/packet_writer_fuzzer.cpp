@@ -12,7 +12,7 @@
 #include "fuzz_input.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
 // The readers of the round-trip tests.
 #include "serialization/packet_readers.h"

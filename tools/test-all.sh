@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds every preset and runs every test suite: native, native-asan, native-tsan,
-# the Windows build under Wine, the fuzz targets replaying their seed corpora, and the native
-# tests again under valgrind's memcheck.
+# Checks that src/ reads bottom to top, then builds every preset and runs every test suite:
+# native, native-asan, native-tsan, the Windows build under Wine, the fuzz targets replaying
+# their seed corpora, and the native tests again under valgrind's memcheck.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/install-deps.sh
+tools/check-layering.py
 export CTEST_PARALLEL_LEVEL="${CTEST_PARALLEL_LEVEL:-$(nproc)}"
 
 stop_wine() {

@@ -10,7 +10,7 @@
 
 #include "core/text.h"
 #include "core/time_value.h"
-#include "core/uuid.h"
+#include "identifiers/uuid.h"
 #include "errors/error.h"
 #include "trace_target.h"
 

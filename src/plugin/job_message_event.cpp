@@ -1,9 +1,9 @@
 // Construction of the job message event: fixed values, a new identifier, the payload and its
 // packed copy. Copying and destruction are the members' own (see hollin/event.h).
 
-#include "core/uuid.h"
+#include "identifiers/uuid.h"
 #include "hollin/event.h"
-#include "plugin/packed_identity.h"
+#include "packed_identity/packed_identity.h"
 
 namespace EventManagement {
 

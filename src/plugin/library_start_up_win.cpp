@@ -1,9 +1,9 @@
 // The start-up order of hollin.dll, run from DllMain on the loader's thread.
 
-#include "core/random.h"
-#include "errors/catalog_start_up.h"
+#include "identifiers/random.h"
+#include "catalog_loader/catalog_start_up.h"
 #include "errors/long_error_text.h"
-#include "platform/component_registration.h"
+#include "components/component_registration.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "resources/resource_files.h"

@@ -11,7 +11,7 @@
 #include "platform/shared_library.h"
 #include "resources/resource_library.h"
 #include "resources/resource_library_api.h"
-#include "serialization/streams/file_object.h"
+#include "streams/file_object.h"
 
 namespace Resources {
 

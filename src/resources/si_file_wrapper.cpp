@@ -7,7 +7,7 @@
 #include "errors/packed_error.h"
 #include "resources/bind_export.h"
 #include "resources/resource_files.h"
-#include "serialization/streams/stream_errors.h"
+#include "streams/stream_errors.h"
 
 namespace Resources {
 namespace {

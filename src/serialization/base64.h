@@ -4,7 +4,7 @@
 #include <cstddef>
 
 #include "core/text.h"
-#include "serialization/streams/file_object.h"
+#include "streams/file_object.h"
 
 namespace Serialization {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "errors/error.h"
-#include "serialization/streams/write_exactly.h"
+#include "streams/write_exactly.h"
 #include "serialization/utf8_text.h"
 
 namespace Serialization {

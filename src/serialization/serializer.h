@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "core/uuid.h"
+#include "identifiers/uuid.h"
 #include "errors/error.h"
 #include "serialization/meta_info.h"
 #include "serialization/packet_format.h"

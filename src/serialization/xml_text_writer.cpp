@@ -11,7 +11,7 @@
 #include "core/non_copyable.h"
 #include "errors/utf8.h"
 #include "serialization/packet_format.h"
-#include "serialization/streams/write_exactly.h"
+#include "streams/write_exactly.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "core/uuid.h"
+#include "identifiers/uuid.h"
 #include "hollin/event.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "errors/long_error_text.h"
 #include "errors/packed_error.h"
 #include "hollin/trace.h"
-#include "plugin/packed_identity.h"
+#include "packed_identity/packed_identity.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
 #include "serialization/xml_packet_serializer.h"

@@ -10,7 +10,7 @@
 
 #include "product-strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "serialization/base64_reference.h"
-#include "serialization/streams/buf_ifile.h"
+#include "streams/buf_ifile.h"
 #include "serialization/wide_text_printer.h"
 
 namespace {

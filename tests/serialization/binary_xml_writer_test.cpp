@@ -5,8 +5,8 @@
 #include <string>
 
 #include "packet_test_support.h"
-#include "serialization/streams/buf_ofile.h"
-#include "serialization/streams/stream_errors.h"
+#include "streams/buf_ofile.h"
+#include "streams/stream_errors.h"
 
 namespace {
 

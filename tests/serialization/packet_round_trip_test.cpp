@@ -10,7 +10,7 @@
 #include "packet_test_support.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
 
 namespace {

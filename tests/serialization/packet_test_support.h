@@ -10,7 +10,7 @@
 #include "core/text.h"
 #include "errors/error.h"
 #include "serialization/packet_node.h"
-#include "serialization/streams/file_object.h"
+#include "streams/file_object.h"
 
 namespace SerializationTest {
 

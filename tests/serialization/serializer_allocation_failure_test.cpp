@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "errors/error.h"
-#include "plugin/packed_identity.h"
+#include "packed_identity/packed_identity.h"
 #include "serialization/xml_packet_serializer.h"
 
 namespace {

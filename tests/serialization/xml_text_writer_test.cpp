@@ -7,8 +7,8 @@
 
 #include "packet_test_support.h"
 #include "serialization/packet_format.h"
-#include "serialization/streams/buf_ofile.h"
-#include "serialization/streams/stream_errors.h"
+#include "streams/buf_ofile.h"
+#include "streams/stream_errors.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "product-strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_readers.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 #include "tools/source_tool_test_support.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <stdexcept>
 
-#include "errors/message_catalog_format.h"
+#include "catalog_loader/message_catalog_format.h"
 
 namespace MessageCatalog {
 namespace {

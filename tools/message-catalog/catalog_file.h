@@ -1,5 +1,5 @@
 #pragma once
-// hollin.msg as the build writes it (errors/message_catalog_format.h).
+// hollin.msg as the build writes it (catalog_loader/message_catalog_format.h).
 
 #include <vector>
 

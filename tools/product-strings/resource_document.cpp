@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "serialization/binary_xml_writer.h"
-#include "serialization/streams/buf_ofile.h"
+#include "streams/buf_ofile.h"
 
 namespace ProductStrings {
 

@@ -1,0 +1,10 @@
+// Windows: the catalog comes from the archive appended to the library's own module.
+
+#include "catalog_loader/catalog_loader.h"
+#include "resources/resource_files.h"
+
+namespace Common {
+
+CatalogFileOpener catalogFileOpener = &Resources::OpenResourceFile;
+
+}  // namespace Common

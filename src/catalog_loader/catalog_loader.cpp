@@ -1,0 +1,89 @@
+#include "catalog_loader/catalog_loader.h"
+
+#include <algorithm>
+#include <new>
+
+#include "errors/error.h"
+#include "catalog_loader/message_catalog_format.h"
+#include "streams/read_exactly.h"
+
+namespace Common {
+namespace {
+
+// The offsets are read into the upper half of the table and widened into pointers in place.
+static_assert(sizeof(const WideChar*) == 2 * kMessageCatalogOffsetSize,
+              "each entry's pointer has room for two offsets");
+
+std::uint32_t Little32(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+// The number of bytes of `block` up to and including its last 16-bit zero, 0 when there is
+// none. A text that starts at an even offset below it ends inside the block.
+std::uint32_t TerminatedLength(const unsigned char* block, std::uint32_t size) {
+  for (std::uint32_t end = size - size % sizeof(WideChar); end > 0; end -= sizeof(WideChar))
+    if (block[end - 2] == 0 && block[end - 1] == 0) return end;
+  return 0;
+}
+
+// Leaves the table all null unless the load completes, so that a failed load leaves neither
+// raw offsets nor pointers into a block about to be freed.
+class TableReset {
+ public:
+  TableReset(const WideChar** table, std::uint32_t count) : table_(table), count_(count) {}
+  ~TableReset() {
+    if (table_ != nullptr) std::fill_n(table_, count_, nullptr);
+  }
+  void Keep() { table_ = nullptr; }
+
+ private:
+  const WideChar** table_;
+  std::uint32_t count_;
+};
+
+}  // namespace
+
+bool LoadMessageCatalog(const char* fileName, const WideChar** table,
+                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock) {
+  if (catalogFileOpener == nullptr) return false;
+  const std::unique_ptr<si_file> file = catalogFileOpener(fileName);
+  if (file == nullptr) return false;
+  TableReset reset(table, expectedCount);
+
+  unsigned char header[sizeof(MessageCatalogHeader)];
+  ReadExactly(*file, header, sizeof header);
+  if (file->has_error()) return false;
+  const std::uint32_t count = Little32(header);
+  const std::uint32_t textSize = Little32(header + 4);
+  if (count != expectedCount) return false;
+  const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
+  // A damaged size must not make the library allocate more than the file holds. A stream that
+  // cannot tell its size answers 0; the reads below still find a short file.
+  const std::uint64_t fileSize = file->size();
+  if (file->has_error()) return false;
+  if (fileSize != 0 && fileSize < sizeof header + offsetsSize + textSize) return false;
+
+  unsigned char* const offsets = reinterpret_cast<unsigned char*>(table) + offsetsSize;
+  ReadExactly(*file, offsets, offsetsSize);
+  if (file->has_error()) return false;
+
+  textBlock.reset(new (std::nothrow) unsigned char[textSize]);
+  if (textBlock == nullptr) return false;
+  ReadExactly(*file, textBlock.get(), textSize);
+  if (file->has_error()) return false;
+
+  // In increasing order: the pointer stored for entry i covers only offsets already read. Texts
+  // are used in place as 16-bit units, so an odd offset is as damaged as one past the block.
+  const std::uint32_t terminated = TerminatedLength(textBlock.get(), textSize);
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::uint32_t offset = Little32(offsets + kMessageCatalogOffsetSize * i);
+    if (offset % sizeof(WideChar) != 0 || offset >= terminated) return false;
+    table[i] = reinterpret_cast<const WideChar*>(textBlock.get() + offset);
+  }
+  SetCatalogTextRange(textBlock.get(), textBlock.get() + textSize);
+  reset.Keep();
+  return true;
+}
+
+}  // namespace Common

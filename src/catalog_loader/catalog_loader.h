@@ -1,0 +1,30 @@
+#pragma once
+// Loading hollin.msg (catalog_loader/message_catalog_format.h) into a table of text pointers. The file
+// is reached through a replaceable opener; the opener's definition is per platform:
+// catalog_file_opener_win.cpp and catalog_file_opener_posix.cpp.
+
+#include <cstdint>
+#include <memory>
+
+#include "core/text.h"
+#include "streams/file_object.h"
+
+namespace Common {
+
+// Opens a file of the catalog by name; null when it cannot be opened.
+using CatalogFileOpener = std::unique_ptr<si_file> (*)(const char* name);
+
+// On Windows always Resources::OpenResourceFile, a file of the archive appended to the module.
+// Null elsewhere: there is no archive, and tests install an opener of their own.
+extern CatalogFileOpener catalogFileOpener;
+
+// Reads the catalog file `fileName` into `table`, which has room for `expectedCount` pointers:
+// entry i then points at its NUL-terminated text in `textBlock`, which receives the block at
+// once, and the block is published as the catalog range of the error model. False, with the
+// table all null and the range left alone, when there is no opener or file, the file is shorter
+// than it says, its count is not `expectedCount`, an offset or text leaves the block, or the
+// block cannot be allocated. An error thrown by the opener propagates.
+bool LoadMessageCatalog(const char* fileName, const WideChar** table,
+                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock);
+
+}  // namespace Common

@@ -1,0 +1,41 @@
+#include "catalog_loader/catalog_start_up.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+#include "errors/catalog.h"
+#include "catalog_loader/catalog_loader.h"
+#include "errors/error.h"
+
+namespace Common {
+namespace {
+
+constexpr char kCatalogFileName[] = "hollin.msg";
+constexpr std::uint64_t kTagCatalogNotLoaded = 0x4D534743'00000001;
+// Only the start-up sequence sees it: the load of the library fails with it.
+constexpr std::uint32_t kCatalogNotLoadedCode = 0x00040001;  // a read failed
+
+// A plain pointer, not an owner with a destructor: the block is freed by the stop step, never
+// at process exit.
+unsigned char* loadedTextBlock = nullptr;
+
+}  // namespace
+
+void StartMessageCatalog() {
+  std::unique_ptr<unsigned char[]> block;
+  if (!LoadMessageCatalog(kCatalogFileName, CatalogTable(),
+                          static_cast<std::uint32_t>(kCatalogEntryCount), block)) {
+    throw Error(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
+  }
+  loadedTextBlock = block.release();
+}
+
+void StopMessageCatalog() noexcept {
+  SetCatalogTextRange(nullptr, nullptr);
+  std::fill_n(CatalogTable(), kCatalogEntryCount, nullptr);
+  delete[] loadedTextBlock;
+  loadedTextBlock = nullptr;
+}
+
+}  // namespace Common

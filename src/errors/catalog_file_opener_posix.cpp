@@ -1,9 +1,0 @@
-// POSIX: no module carries an archive here; tests install an opener over memory.
-
-#include "errors/catalog_loader.h"
-
-namespace Common {
-
-CatalogFileOpener catalogFileOpener = nullptr;
-
-}  // namespace Common

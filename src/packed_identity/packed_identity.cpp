@@ -1,0 +1,49 @@
+#include "packed_identity/packed_identity.h"
+
+#include <memory>
+#include <utility>
+
+#include "errors/error.h"
+#include "serialization/serializer.h"
+
+namespace JobManagement {
+namespace {
+
+using Serialization::MetaInfo;
+using Serialization::Serializer;
+
+// A failed close must not hide the packet's own outcome: it is reported and goes no further.
+void CloseObject(Serializer& serializer, const MetaInfo& object) {
+  try {
+    serializer.EndObject(object);
+  } catch (const Common::Error& error) {
+    Common::ReportError(4, error);
+  }
+}
+
+}  // namespace
+
+void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned char>& packedData) {
+  const std::unique_ptr<Serializer> serializer =
+      Serialization::CreatePacketSerializer(Serialization::kByteOrderMark);
+  const MetaInfo object("PackedObject");
+  serializer->BeginObject(object);
+  try {
+    serializer->WriteUInt32(MetaInfo("Module"), payload.Module);
+    serializer->WriteUInt32(MetaInfo("ErrorCode"), payload.ErrorCode);
+  } catch (...) {
+    CloseObject(*serializer, object);
+    throw;
+  }
+  CloseObject(*serializer, object);
+  std::vector<unsigned char> bytes = serializer->GetPacket();
+  // A target with room keeps its storage; otherwise (a new event's empty vector, on every trace)
+  // the packet's own buffer is taken over rather than copied into a fresh allocation.
+  if (packedData.capacity() >= bytes.size()) {
+    packedData.assign(bytes.begin(), bytes.end());
+  } else {
+    packedData = std::move(bytes);
+  }
+}
+
+}  // namespace JobManagement

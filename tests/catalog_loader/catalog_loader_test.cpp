@@ -1,0 +1,343 @@
+#include "catalog_loader/catalog_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "errors/catalog.h"
+#include "catalog_loader/catalog_start_up.h"
+#include "errors/error_record_bytes.h"
+#include "streams/buf_ifile.h"
+
+namespace {
+
+using Common::CatalogEntry;
+using Common::CatalogTable;
+using Common::CatalogText;
+using Common::Error;
+using Common::WideChar;
+using Common::WideString;
+using ErrorTest::At;
+
+std::string ReadFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void AppendLittle32(std::string& out, std::uint32_t value) {
+  for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+// A catalog file taken apart, so that a test can damage any part of it.
+struct CatalogImage {
+  std::uint32_t count;
+  std::uint32_t textSize;
+  std::vector<std::uint32_t> offsets;
+  std::string block;
+
+  std::string Bytes() const {
+    std::string bytes;
+    AppendLittle32(bytes, count);
+    AppendLittle32(bytes, textSize);
+    for (std::uint32_t offset : offsets) AppendLittle32(bytes, offset);
+    return bytes + block;
+  }
+};
+
+// 992 entries, each with a text of its own, its index in decimal. The texts lie in the block in
+// reverse index order, so that entry 0's text is the last one.
+CatalogImage NumberedCatalog(std::uint32_t count = 992) {
+  CatalogImage image{count, 0, std::vector<std::uint32_t>(count), {}};
+  for (std::uint32_t i = count; i-- > 0;) {
+    image.offsets[i] = static_cast<std::uint32_t>(image.block.size());
+    for (char digit : std::to_string(i)) image.block += std::string{digit, '\0'};
+    image.block += std::string(2, '\0');
+  }
+  image.textSize = static_cast<std::uint32_t>(image.block.size());
+  return image;
+}
+
+enum class Fault { kNone, kReadError, kShortRead, kSizeError, kSizeUnknown };
+
+// The file that the test's opener serves next, and the fault it shows on which read.
+struct ServedFile {
+  bool exists = true;
+  std::string bytes;
+  Fault fault = Fault::kNone;
+  int faultyRead = 0;  // 1 for the first read
+} served;
+
+// The served bytes in memory; on the faulty read it records a read error after delivering
+// everything asked for, or delivers one byte less.
+class FaultyFile : public Common::buf_ifile<unsigned char> {
+ public:
+  FaultyFile(const std::string& bytes, Fault fault, int faultyRead)
+      : buf_ifile(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), true),
+        fault_(fault),
+        faultyRead_(faultyRead) {}
+
+  void read(void* buffer, std::uint64_t count, std::uint64_t* got) override {
+    const bool faulty = ++reads_ == faultyRead_;
+    if (faulty && fault_ == Fault::kShortRead && count > 0) --count;
+    buf_ifile::read(buffer, count, got);
+    if (faulty && fault_ == Fault::kReadError) record_error(Error(1, 0x00040001));
+  }
+
+  std::uint64_t size() override {
+    if (fault_ == Fault::kSizeError) record_error(Error(1, 0x00040001));
+    if (fault_ == Fault::kSizeUnknown) return 0;  // a resource library without a size export
+    return buf_ifile::size();
+  }
+
+ private:
+  Fault fault_;
+  int faultyRead_;
+  int reads_ = 0;
+};
+
+std::unique_ptr<Common::si_file> OpenServedFile(const char* name) {
+  EXPECT_STREQ(name, "hollin.msg");
+  if (!served.exists) return nullptr;
+  if (served.fault == Fault::kNone) {
+    return std::make_unique<Common::buf_ifile<unsigned char>>(
+        reinterpret_cast<const unsigned char*>(served.bytes.data()), served.bytes.size(), true);
+  }
+  return std::make_unique<FaultyFile>(served.bytes, served.fault, served.faultyRead);
+}
+
+std::size_t NonNullEntries() {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < Common::kCatalogEntryCount; ++i) count += CatalogTable()[i] != nullptr;
+  return count;
+}
+
+class MessageCatalogLoad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    served = ServedFile();
+    Common::catalogFileOpener = &OpenServedFile;
+  }
+  void TearDown() override {
+    Common::StopMessageCatalog();
+    Common::catalogFileOpener = nullptr;
+  }
+
+  // Loading `bytes` fails as the library's start-up sees it, and leaves no entry behind.
+  void ExpectRejected(const std::string& bytes) {
+    served.bytes = bytes;
+    EXPECT_THROW(Common::StartMessageCatalog(), Error);
+    EXPECT_EQ(NonNullEntries(), 0u);
+  }
+};
+
+TEST_F(MessageCatalogLoad, ShippedCatalogGivesEveryEntryItsText) {
+  served.bytes = ReadFile(HOLLIN_MESSAGE_CATALOG);
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
+  EXPECT_EQ(WideString(CatalogText(CatalogEntry::kParametersCaption)), u"Поля: ");
+  EXPECT_EQ(WideString(CatalogText(CatalogEntry::kOperationUnsupported)),
+            u"Операция не поддерживается.");
+  EXPECT_EQ(WideString(CatalogTable()[0]), u"");  // an entry the library does not use
+}
+
+TEST_F(MessageCatalogLoad, EveryEntryPointsAtItsOwnText) {
+  served.bytes = NumberedCatalog().Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  for (std::size_t i = 0; i < Common::kCatalogEntryCount; ++i) {
+    const std::string digits = std::to_string(i);
+    ASSERT_EQ(WideString(CatalogTable()[i]), WideString(digits.begin(), digits.end())) << i;
+  }
+}
+
+struct AcceptedCase {
+  const char* what;
+  std::function<std::string(CatalogImage&)> change;  // the file's bytes
+  WideString first;                                   // entry 0
+  WideString last;                                    // entry 991
+};
+
+TEST_F(MessageCatalogLoad, AcceptsWhatTheFormatAllows) {
+  const AcceptedCase cases[] = {
+      {"every entry sharing one empty text",
+       [](CatalogImage& image) {
+         image.offsets.assign(992, image.textSize - 2);
+         return image.Bytes();
+       },
+       u"", u""},
+      {"bytes after the block", [](CatalogImage& image) { return image.Bytes() + "tail"; },
+       u"0", u"991"},
+      {"an odd byte after the last terminator",
+       [](CatalogImage& image) {
+         image.block += 'x';
+         ++image.textSize;
+         return image.Bytes();
+       },
+       u"0", u"991"},
+  };
+  for (const AcceptedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CatalogImage image = NumberedCatalog();
+    served.bytes = c.change(image);
+    ASSERT_NO_THROW(Common::StartMessageCatalog());
+    EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
+    EXPECT_EQ(WideString(CatalogTable()[0]), c.first);
+    EXPECT_EQ(WideString(CatalogTable()[991]), c.last);
+    Common::StopMessageCatalog();
+  }
+}
+
+struct ImageCase {
+  const char* what;
+  std::function<std::string(CatalogImage&)> damage;  // the file's bytes
+};
+
+TEST_F(MessageCatalogLoad, RejectsDamagedFiles) {
+  const ImageCase cases[] = {
+      {"991 entries", [](CatalogImage&) { return NumberedCatalog(991).Bytes(); }},
+      {"993 entries", [](CatalogImage&) { return NumberedCatalog(993).Bytes(); }},
+      {"no entries", [](CatalogImage&) { return NumberedCatalog(0).Bytes(); }},
+      {"empty file", [](CatalogImage&) { return std::string(); }},
+      {"file shorter than its header",
+       [](CatalogImage& image) { return image.Bytes().substr(0, 7); }},
+      {"offsets cut short", [](CatalogImage& image) { return image.Bytes().substr(0, 8 + 2000); }},
+      {"text block one byte short",
+       [](CatalogImage& image) {
+         std::string bytes = image.Bytes();
+         bytes.pop_back();
+         return bytes;
+       }},
+      {"text size far beyond the file",
+       [](CatalogImage& image) {
+         image.textSize = 0xFFFFFFFF;
+         return image.Bytes();
+       }},
+      {"last entry's offset at the end of the block",
+       [](CatalogImage& image) {
+         image.offsets[991] = image.textSize;
+         return image.Bytes();
+       }},
+      {"last entry's offset far outside the block",
+       [](CatalogImage& image) {
+         image.offsets[991] = 0xFFFFFFFE;
+         return image.Bytes();
+       }},
+      {"odd offset, between two code units",
+       [](CatalogImage& image) {
+         image.offsets[991] = 1;
+         return image.Bytes();
+       }},
+      {"last text without its terminator",
+       [](CatalogImage& image) {
+         image.block.resize(image.block.size() - 2);
+         image.textSize -= 2;
+         return image.Bytes();
+       }},
+      {"empty text block",
+       [](CatalogImage& image) {
+         image.offsets.assign(992, 0);
+         image.block.clear();
+         image.textSize = 0;
+         return image.Bytes();
+       }},
+  };
+  for (const ImageCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CatalogImage image = NumberedCatalog();
+    ExpectRejected(c.damage(image));
+  }
+}
+
+struct StreamFaultCase {
+  const char* what;
+  Fault fault;
+  int faultyRead;
+};
+
+TEST_F(MessageCatalogLoad, RejectsEveryReadThatFailsOrFallsShort) {
+  const StreamFaultCase cases[] = {
+      {"read error in the header", Fault::kReadError, 1},
+      {"read error in the offsets", Fault::kReadError, 2},
+      {"read error in the text block", Fault::kReadError, 3},
+      {"short header", Fault::kShortRead, 1},
+      {"short offsets", Fault::kShortRead, 2},
+      {"short text block", Fault::kShortRead, 3},
+      {"size that fails", Fault::kSizeError, 0},
+  };
+  for (const StreamFaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    served.fault = c.fault;
+    served.faultyRead = c.faultyRead;
+    ExpectRejected(NumberedCatalog().Bytes());
+  }
+}
+
+TEST_F(MessageCatalogLoad, StreamThatCannotTellItsSizeStillLoadsASoundCatalog) {
+  served.fault = Fault::kSizeUnknown;
+  served.bytes = NumberedCatalog().Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
+  // And a damaged size is then found by the short read of the text block.
+  Common::StopMessageCatalog();
+  CatalogImage image = NumberedCatalog();
+  image.textSize += 2;
+  ExpectRejected(image.Bytes());
+}
+
+TEST_F(MessageCatalogLoad, FailsWithoutAnOpenerOrAFile) {
+  served.exists = false;
+  ExpectRejected(std::string());
+
+  Common::catalogFileOpener = nullptr;
+  ExpectRejected(NumberedCatalog().Bytes());
+}
+
+TEST_F(MessageCatalogLoad, ErrorOfTheOpenerItselfLeavesTheLoad) {
+  Common::catalogFileOpener = [](const char*) -> std::unique_ptr<Common::si_file> {
+    throw Error(7, 0x00000001);
+  };
+  try {
+    Common::StartMessageCatalog();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& error) {
+    EXPECT_EQ(error.code(), 0x00000001u);
+    EXPECT_EQ(error.lineTag(), 7u);
+  }
+  EXPECT_EQ(NonNullEntries(), 0u);
+}
+
+TEST_F(MessageCatalogLoad, ErrorMadeWithAnEntryReferencesItAndWithACopyStoresTheCopy) {
+  served.bytes = ReadFile(HOLLIN_MESSAGE_CATALOG);
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  const WideChar* entry = CatalogText(CatalogEntry::kDiskFull);
+  const WideString copy = entry;
+  const Error referenced(1, 0x00040004, entry);
+  const Error copied(1, 0x00040004, copy.c_str());
+
+  EXPECT_EQ(At<std::uint64_t>(referenced, 40), reinterpret_cast<std::uintptr_t>(entry));
+  EXPECT_EQ(At<std::uint32_t>(referenced, 32), 48u);  // no text of its own
+  EXPECT_EQ(At<std::uint64_t>(copied, 40), 48u);      // its text follows the fields
+  EXPECT_EQ(referenced.Message(), u"Нет места на диске.");
+  EXPECT_EQ(copied.Message(), referenced.Message());
+}
+
+TEST_F(MessageCatalogLoad, StopEmptiesTheTableAndALaterStartLoadsAgain) {
+  served.bytes = NumberedCatalog().Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  Common::StopMessageCatalog();
+  EXPECT_EQ(NonNullEntries(), 0u);
+
+  served.bytes = ReadFile(HOLLIN_MESSAGE_CATALOG);
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(WideString(CatalogText(CatalogEntry::kParametersCaption)), u"Поля: ");
+  // Stopping again, as the library's unload does, empties it again.
+  Common::StopMessageCatalog();
+  EXPECT_EQ(CatalogText(CatalogEntry::kParametersCaption), nullptr);
+}
+
+}  // namespace
