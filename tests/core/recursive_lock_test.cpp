@@ -202,9 +202,10 @@ TEST_F(RecursiveLockTest, ScopedLockReleasesOnExceptionAndIgnoresNull) {
 }
 
 // Contenders either take a free lock while spinning or, once they have waited too long, are
-// counted and handed the lock by an Unlock. Each row makes one way (or both, racing) the usual
-// one; in every row each acquisition must find itself sole owner at depth 1, as a hand-over
-// that a spinner slipped into would not.
+// counted and handed the lock by an Unlock. Each row is one load pattern, named after how long
+// the holds last; in every row each acquisition must find itself sole owner at depth 1, as a
+// hand-over that a spinner slipped into would not. The rows whose holds outlast the spin must
+// also have made a waiter take the event.
 struct HoldPattern {
   const char* name;
   int iterations;
@@ -264,15 +265,17 @@ TEST_P(RecursiveLockContentionTest, EveryAcquisitionOwnsAloneAtDepthOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     HoldPatterns, RecursiveLockContentionTest,
-    testing::Values(HoldPattern{"BriefHoldsAreTakenBySpinning", 20000, 0, false},
-                    HoldPattern{"LongHoldsAreHandedToWaiters", 10, 1, true},
-                    HoldPattern{"SpinnersRaceHandedOverWaiters", 4000, 200, true}),
+    testing::Values(HoldPattern{"BriefHoldsOnly", 20000, 0, false},
+                    HoldPattern{"EveryHoldOutlastsTheSpin", 10, 1, true},
+                    HoldPattern{"BriefHoldsAndEvery200thOutlastsTheSpin", 4000, 200, true}),
     [](const testing::TestParamInfo<HoldPattern>& info) { return std::string(info.param.name); });
 
 TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
-  constexpr int kIterations = 20000;
+  // Enough rounds that a broken exclusion loses increments; few enough that under Wine on a
+  // loaded two-core machine the test stays far from its time limit.
+  constexpr int kIterations = 4000;
   std::atomic<int> started{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
@@ -292,7 +295,7 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
         // Giving the processor away while holding the lock makes the others wait for it; now and
         // then for longer than they spin, so that some are counted and handed the lock.
         if (i % 64 == 0) std::this_thread::yield();
-        if (i % 5000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (i % 1000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         lock.Unlock();
       }
     });

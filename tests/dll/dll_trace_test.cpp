@@ -139,9 +139,10 @@ TEST_F(DllTraceTest, FreshEventFieldsAndLayout) {
   EXPECT_EQ(sizeof(JobMessageEvent), 192u);
 }
 
-TEST_F(DllTraceTest, IdentifiersDifferAndCopiesKeepThem) {
+TEST_F(DllTraceTest, HundredTracesHaveHundredDifferentIdentifiers) {
   std::set<std::string> ids;
   for (int i = 0; i < 100; ++i) plugin_.message(2, 0, 0, L"x");
+  ASSERT_EQ(ReceivedEvents().size(), 100u);
   for (const PluginTest::Received& received : ReceivedEvents()) {
     char bytes[sizeof(Common::Uuid)];
     std::memcpy(bytes, &received.event.id, sizeof bytes);
@@ -236,8 +237,12 @@ TEST_F(DllTraceTest, FormattedTraceRendering) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(FormattedMessage(c.parameters, c.count), c.expected);
   }
+  // Without parameters the formatted trace's message is the plain one, word for word.
+  ReceivedEvents().clear();
   plugin_.message(3, 1, 2, L"Copy failed");
-  EXPECT_EQ(ReceivedEvents().back().event.message, FormattedMessage(nullptr, 0));
+  ASSERT_EQ(ReceivedEvents().size(), 1u);
+  const std::wstring plainMessage = ReceivedEvents().back().event.message;
+  EXPECT_EQ(FormattedMessage(nullptr, 0), plainMessage);
 }
 
 // Registrar and unregistrar receive the host's arguments in their own positions.

@@ -83,10 +83,8 @@ TEST(WindowsErrorMessage, NativeStatusIsLookedUpInNtdll) {
                         {0x90004005, 0x80004005}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    WideString expected =
-        SystemText(kFromNtdll, Ntdll(), c.status, kSystemDefault).value_or(WideString());
-    Common::TrimSystemMessage(expected);
-    EXPECT_EQ(MessageOf(c.code), expected);
+    EXPECT_EQ(MessageOf(c.code),
+              TestSupport::TidiedByHand(SystemText(kFromNtdll, Ntdll(), c.status, kSystemDefault)));
   }
 }
 

@@ -1,7 +1,7 @@
 #include "errors/system_text_reference.h"
 #include "errors/system_text_reference_win.h"
 
-#include "errors/system_error_text.h"
+#include <cstddef>
 
 namespace TestSupport {
 
@@ -16,11 +16,22 @@ std::optional<Common::WideString> SystemText(DWORD flags, HMODULE module, std::u
   return text;
 }
 
+Common::WideString TidiedByHand(const std::optional<Common::WideString>& text) {
+  if (!text.has_value()) return Common::WideString();
+  Common::WideString lines;
+  for (std::size_t at = 0; at < text->size(); ++at) {
+    const bool lineEnd = (*text)[at] == L'\r' && at + 1 < text->size() && (*text)[at + 1] == L'\n';
+    if (!lineEnd) lines += (*text)[at];
+  }
+  if (!lines.empty() && lines.back() == L'\n') lines.pop_back();
+  if (lines.find(L'\n') == Common::WideString::npos && !lines.empty() && lines.back() == L'.') {
+    lines.pop_back();
+  }
+  return lines;
+}
+
 Common::WideString ExpectedWindowsErrorMessage(std::uint32_t code) {
-  Common::WideString text =
-      SystemText(kFromSystem, nullptr, code, kSystemDefaultLanguage).value_or(Common::WideString());
-  Common::TrimSystemMessage(text);
-  return text;
+  return TidiedByHand(SystemText(kFromSystem, nullptr, code, kSystemDefaultLanguage));
 }
 
 Common::WideString ExpectedWindowsErrorText(std::uint32_t code) {

@@ -20,4 +20,8 @@ constexpr DWORD kUserDefaultLanguage = MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT)
 std::optional<Common::WideString> SystemText(DWORD flags, HMODULE module, std::uint32_t code,
                                              DWORD language);
 
+// A system text tidied by hand, as the message of an error shows it: each CR LF becomes LF and
+// the last one goes; a text of one line also loses its final full stop. Nothing: empty.
+Common::WideString TidiedByHand(const std::optional<Common::WideString>& text);
+
 }  // namespace TestSupport

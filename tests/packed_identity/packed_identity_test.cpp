@@ -25,6 +25,8 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
       {{4294967295u, 4294967295u},
        "<Module>4294967295</Module><ErrorCode>4294967295</ErrorCode>"},
       {{5, 18}, "<Module>5</Module><ErrorCode>18</ErrorCode>"},
+      {{7, 300}, "<Module>7</Module><ErrorCode>300</ErrorCode>"},
+      {{7, 301}, "<Module>7</Module><ErrorCode>301</ErrorCode>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
@@ -33,11 +35,6 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
                   "<XML_SERIALIZER><PackedObject>" + c.fields +
                   "</PackedObject></XML_SERIALIZER>\r\n");
   }
-}
-
-TEST(PackJobMessageData, SamePayloadGivesIdenticalBytes) {
-  EXPECT_EQ(Packed({7, 300}), Packed({7, 300}));
-  EXPECT_NE(Packed({7, 300}), Packed({7, 301}));
 }
 
 TEST(PackJobMessageData, ReplacesTheTargetKeepingItsStorage) {

@@ -184,11 +184,15 @@ TEST(BufOfile, GrowsAcrossManyWrites) {
   std::vector<unsigned char> expected;
   for (unsigned round = 0; round < 1000; ++round) {
     const unsigned char block[7] = {static_cast<unsigned char>(round), 1, 2, 3, 4, 5, 6};
-    std::uint64_t written = 0;
-    stream.write(block, round % 8 < 7 ? round % 8 : 7, &written);
-    expected.insert(expected.end(), block, block + written);
+    const std::uint64_t count = round % 8 < 7 ? round % 8 : 7;
+    std::uint64_t written = kUnset;
+    stream.write(block, count, &written);
+    ASSERT_EQ(written, count) << "round " << round;
+    expected.insert(expected.end(), block, block + count);
   }
+  EXPECT_EQ(expected.size(), 3500u);
   EXPECT_EQ(stream.bytes, expected);
+  EXPECT_FALSE(stream.has_error());
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "product-strings/product_string_source.h"
@@ -38,6 +40,48 @@ std::unique_ptr<PacketNode> DecodeShippedDocument(std::string& bytes) {
   return root;
 }
 
+using StringPairs = std::vector<std::pair<std::string, Common::WideString>>;
+
+// The document as the test itself lays it out, with the element and attribute names spelled
+// here, in the writer's encoding.
+std::string DocumentOf(const StringPairs& strings) {
+  PacketNode root("resource");
+  for (const auto& [name, value] : strings) {
+    auto element = std::make_unique<PacketNode>("string");
+    element->attributes["name"] = Wide(name);
+    element->texts.front() = value;
+    root.AppendChild(std::move(element));
+  }
+  Common::buf_ofile<unsigned char> out;
+  EXPECT_TRUE(Serialization::WriteBinaryXml(out, &root));
+  return {out.bytes.begin(), out.bytes.end()};
+}
+
+// The name and text of every <string name="..."> element under <resource>, decoded by the
+// test's own reader; a node of another shape fails the test.
+StringPairs DecodedStrings(const std::string& document) {
+  std::string failure;
+  const auto root = SerializationTest::ReadBinaryXml(document, failure);
+  EXPECT_NE(root, nullptr) << failure;
+  if (root == nullptr) return {};
+  EXPECT_EQ(root->name, "resource");
+  EXPECT_TRUE(root->attributes.empty());
+  StringPairs strings;
+  for (const auto& element : root->children) {
+    EXPECT_EQ(element->name, "string");
+    EXPECT_EQ(element->attributes.size(), 1u);
+    EXPECT_TRUE(element->children.empty());
+    const auto name = element->attributes.find("name");
+    if (name == element->attributes.end() || element->texts.size() != 1) {
+      ADD_FAILURE() << "element without a name attribute or with mixed content";
+      continue;
+    }
+    strings.emplace_back(std::string(name->second.begin(), name->second.end()),
+                         element->texts.front());
+  }
+  return strings;
+}
+
 TEST(ResourceDocument, ShippedDocumentHoldsEveryProductStringInSourceOrder) {
   std::string bytes;
   const auto root = DecodeShippedDocument(bytes);
@@ -71,13 +115,12 @@ TEST(ResourceDocument, ShippedDocumentHoldsEveryProductStringInSourceOrder) {
             Common::WideString::npos);
 }
 
-TEST(ResourceDocument, ReencodingTheShippedDocumentGivesTheSameBytes) {
-  std::string bytes;
-  const auto root = DecodeShippedDocument(bytes);
-  ASSERT_NE(root, nullptr);
-  Common::buf_ofile<unsigned char> out;
-  ASSERT_TRUE(Serialization::WriteBinaryXml(out, root.get()));
-  EXPECT_EQ(std::string(out.bytes.begin(), out.bytes.end()), bytes);
+// Byte for byte: no other names, no bytes beyond the tree, no other encoding of the same tree.
+TEST(ResourceDocument, ShippedDocumentIsTheWritersEncodingOfItsStringElements) {
+  StringPairs strings;
+  for (const ProductString& entry : ShippedStrings()) strings.emplace_back(entry.name, entry.value);
+  ASSERT_EQ(strings.size(), 19u);
+  EXPECT_EQ(ReadFile(HOLLIN_RESOURCE_XML), DocumentOf(strings));
 }
 
 struct GoodSourceCase {
@@ -163,11 +206,11 @@ class ProductStringsTool : public ToolTest::SourceToolTest {
 TEST_F(ProductStringsTool, WritesTheEncodedDocument) {
   const std::string source = "a = 1\nb\t\xC3\xA9\n";
   ASSERT_EQ(Run(source), 0) << ReadFile(errorPath_);
-  std::vector<ProductString> strings;
-  SourceError error;
-  ASSERT_TRUE(ParseSource(source, strings, error));
-  const std::vector<unsigned char> expected = ProductStrings::EncodeResourceDocument(strings);
-  EXPECT_EQ(ReadFile(artefactPath_), std::string(expected.begin(), expected.end()));
+  const Common::WideString eAcute{static_cast<Common::WideChar>(0x00E9)};
+  const StringPairs expected = {{"a", Wide("1")}, {"b", eAcute}};
+  const std::string written = ReadFile(artefactPath_);
+  EXPECT_EQ(DecodedStrings(written), expected);
+  EXPECT_EQ(written, DocumentOf(expected));
 }
 
 TEST_F(ProductStringsTool, BadSourceFailsWithItsLineAndWritesNothing) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 #include <regex>
@@ -155,8 +156,15 @@ TEST(TraceHostTool, ErrorScriptCarriesTheLongTextOfTheWholeChain) {
     rest += line + "\n";
   }
   EXPECT_EQ(separators, 4u) << rest;
-  for (const char* expected : {"7d0", "D:", "E:\\b", "12", "disk full", "112", "not enough space", "denied"}) {
-    EXPECT_NE(rest.find(expected), std::string::npos) << expected << " not in\n" << rest;
+  // Each value ends a line of its own: the line tag, the parameter line in its form, the code
+  // and message of every record.
+  for (const std::string expected :
+       {"7d0", "drive : D:, path : E:\\b, free : 12", "disk full", "112", "not enough space", "denied"}) {
+    const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.size() >= expected.size() &&
+             line.compare(line.size() - expected.size(), expected.size(), expected) == 0;
+    });
+    EXPECT_TRUE(found) << "no line ends in \"" << expected << "\" in\n" << rest;
   }
   EXPECT_LT(rest.find("not enough space"), rest.find("denied"));  // the chain in order
   EXPECT_EQ(Number(Member(events[1], "data"), "Module"), "0");
