@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that src/ reads bottom to top.
 
-The order of the libraries is the order in which src/CMakeLists.txt adds their folders. Each
+The order of the libraries is the list HOLLIN_LIBRARIES of src/CMakeLists.txt. Each
 folder is one library named after it, every `#include "<folder>/..."` of a folder names the
 folder itself or one added before it, and the library table of docs/architecture.md lists the
 src/ libraries in that order. Every breach is printed with its file and line; the exit status is
@@ -13,7 +13,7 @@ import pathlib
 import re
 import sys
 
-SUBDIRECTORY = re.compile(r"^\s*add_subdirectory\((\w+)\)")
+ORDER = re.compile(r"set\(\s*HOLLIN_LIBRARIES\s+([^)]*)\)")
 LIBRARY = re.compile(r"^\s*hollin_library\((\w+)")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/[^"]+"')
 TABLE_ROW = re.compile(r"^\|\s*`hollin::(\w+)`\s*\|\s*`src/([^`]+)`\s*\|")
@@ -22,20 +22,23 @@ SOURCE_SUFFIXES = {".h", ".cpp", ".inc"}
 
 def library_order(root, problems):
     listing = root / "src" / "CMakeLists.txt"
+    match = ORDER.search(listing.read_text())
+    if not match:
+        problems.append(f"{listing}: sets no HOLLIN_LIBRARIES, so src/ has no order")
+        return []
     order = []
-    for number, line in enumerate(listing.read_text().splitlines(), 1):
-        match = SUBDIRECTORY.match(line)
-        if match and match.group(1) in order:
-            problems.append(f"{listing}:{number}: {match.group(1)} is added twice")
-        elif match:
-            order.append(match.group(1))
+    for name in match.group(1).split():
+        if name in order:
+            problems.append(f"{listing}: HOLLIN_LIBRARIES names {name} twice")
+        else:
+            order.append(name)
     folders = sorted(p.name for p in (root / "src").iterdir() if p.is_dir())
     for folder in folders:
         if folder not in order:
-            problems.append(f"{listing}: src/{folder} is not added, so it has no place in the order")
+            problems.append(f"{listing}: src/{folder} is not in HOLLIN_LIBRARIES, so it has no place in the order")
     for name in order:
         if name not in folders:
-            problems.append(f"{listing}: adds {name}, which is no folder of src/")
+            problems.append(f"{listing}: HOLLIN_LIBRARIES names {name}, which is no folder of src/")
     return [name for name in order if name in folders]
 
 
@@ -84,7 +87,7 @@ def check_architecture_table(root, order, problems):
     listed = [folder for _, _, folder in rows]
     if listed != order:
         problems.append(f"{page}: the library table lists src/ as {', '.join(listed)}; "
-                        f"src/CMakeLists.txt orders it {', '.join(order)}")
+                        f"HOLLIN_LIBRARIES orders it {', '.join(order)}")
 
 
 def main():

@@ -10,7 +10,7 @@ CHECKER = pathlib.Path(__file__).resolve().parents[2] / "tools" / "check-layerin
 
 # Two libraries, low below high; each case changes one file of this tree.
 SOUND_TREE = {
-    "src/CMakeLists.txt": "add_subdirectory(low)\nif(WIN32)\n  add_subdirectory(high)\nendif()\n",
+    "src/CMakeLists.txt": "set(HOLLIN_LIBRARIES\n  low\n  high)\nset(HOLLIN_WINDOWS_LIBRARIES high)\n",
     "src/low/CMakeLists.txt": "hollin_library(low SOURCES a.h)\n",
     "src/low/a.h": '#pragma once\n#include "low/c.h"\n#include "hollin/trace.h"\n',
     "src/high/CMakeLists.txt": "hollin_library(high SOURCES b.h DEPENDS hollin::low)\n",
@@ -40,10 +40,13 @@ BREACHES = [
      "src/low/CMakeLists.txt: defines no library"),
     ("a folder that is not in the order",
      {"src/stray/CMakeLists.txt": "hollin_library(stray)\n"},
-     "src/stray is not added"),
+     "src/stray is not in HOLLIN_LIBRARIES"),
+    ("a library named twice in the order",
+     {"src/CMakeLists.txt": "set(HOLLIN_LIBRARIES low high low)\n"},
+     "HOLLIN_LIBRARIES names low twice"),
     ("a table out of the order",
      {"docs/architecture.md": "| `hollin::high` | `src/high` | b |\n| `hollin::low` | `src/low` | a |\n"},
-     "the library table lists src/ as high, low; src/CMakeLists.txt orders it low, high"),
+     "the library table lists src/ as high, low; HOLLIN_LIBRARIES orders it low, high"),
     ("a table row whose folder is another library's",
      {"docs/architecture.md": "| `hollin::low` | `src/low` | a |\n| `hollin::other` | `src/high` | b |\n"},
      "hollin::other is listed in src/high"),
