@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/scoped_handle.h"
+#include "errors/counting_record.h"
+#include "errors/long_text_expectation.h"
 #include "placed_plugin.h"
 #include "platform/saved_registry_value.h"
 #include "plugin_host.h"
@@ -414,6 +416,33 @@ TEST(DllEnvironment, UnreadableKeysReadAsEmpty) {
 // handles, private bytes, heap bytes and TLS indexes in use stay as they were. The failure is an
 // exception inside the library, whose per-thread state (once winpthreads', with a TLS index, an
 // event, a thread handle and two semaphores) goes with the module. Then the library loads again.
+// Installed where users install programs: a folder whose name has spaces and characters outside
+// ASCII and outside the ANSI code page. The library binds the resource library beside it and
+// reads its own archive through that path, so its long texts carry the catalog's captions.
+TEST(DllEnvironment, FolderWithSpacesAndCharactersOutsideTheCodePage) {
+  PlacedPlugin placed(L"Program Files (x86) \u00D6ffentlich \u65E5\u672C \u0416");
+  placed.PlaceModule(BuiltPlugin());
+  placed.PlaceResourceLibrary(BuiltResourceLibrary());
+  ASSERT_NE(placed.Folder().find(L"\u65E5\u672C \u0416"), std::wstring::npos);
+  {
+    PluginTest::LoadedPlugin plugin(placed.PluginPath());
+    ASSERT_NE(plugin.module(), nullptr);
+    EXPECT_EQ(PluginTest::ModulePath(plugin.module()), placed.PluginPath());
+    EXPECT_NE(GetModuleHandleW(placed.ResourceLibraryPath().c_str()), nullptr);
+
+    TestSupport::CountingRecord record(0x00050012, 0x7D0, L"disk full");
+    const Common::Error handle(&record.header);
+    const std::vector<std::wstring> lines =
+        TestSupport::SplitLines(PluginTest::LongErrorText(plugin, &handle));
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], L"disk full");
+    EXPECT_EQ(lines[1], TestSupport::Caption(TestSupport::kDetailsHeading));
+    EXPECT_EQ(lines[3], TestSupport::Caption(TestSupport::kCodeCaption) + L"18");
+  }
+  EXPECT_EQ(GetModuleHandleW(placed.ResourceLibraryPath().c_str()), nullptr);
+  ExpectServesTraces(placed);
+}
+
 TEST(DllEnvironment, FailedLoadsLeaveNothingBehind) {
   const std::string plugin = BuiltPlugin();
   const struct {
