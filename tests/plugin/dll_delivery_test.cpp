@@ -29,7 +29,9 @@ using CodeList = std::vector<std::uint32_t>;
 
 std::vector<Common::Uuid> Identifiers() {
   std::vector<Common::Uuid> ids;
-  for (const PluginTest::Received& received : ReceivedEvents()) ids.push_back(received.event.id);
+  for (const PluginTest::Received& received : ReceivedEvents()) {
+    ids.push_back(received.event.id);
+  }
   return ids;
 }
 
