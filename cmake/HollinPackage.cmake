@@ -13,7 +13,7 @@ install(EXPORT hollinTargets NAMESPACE hollin:: DESTINATION ${HOLLIN_PACKAGE_DES
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/hollinConfig.cmake.in
   ${CMAKE_BINARY_DIR}/package/hollinConfig.cmake
   INSTALL_DESTINATION ${HOLLIN_PACKAGE_DESTINATION})
-# Only the same minor version matches: the rule for contract changes before 1.0 (CHANGELOG.md).
+# Only the same major and minor version matches, by the versioning rule of docs/host-guide.md.
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/package/hollinConfigVersion.cmake
   COMPATIBILITY SameMinorVersion)
 install(FILES ${CMAKE_BINARY_DIR}/package/hollinConfig.cmake
