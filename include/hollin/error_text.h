@@ -3,8 +3,10 @@
 // message followed by one block per error of its reason chain (code, module, line tag,
 // parameters, message), each block opened by a line of 20 hyphens and the last one closed by
 // another; an error of code 0 gives its message alone. The captions come from the library's
-// message catalog. Lines end in LF alone, and the last one has none. docs/host-guide.md shows
-// the text of the example host's error.
+// message catalog, in its language (docs/catalog.md says how to change them). The library ends
+// its lines in LF and the last one not at all; a system text is kept as the system gives it, so
+// a Windows error without a message of its own (code 0xFFF0) brings the system's text with its
+// CR LF. docs/host-guide.md shows the text of the example host's error.
 //
 // Both functions may be called from any thread, at once: they share no state that changes.
 

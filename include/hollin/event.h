@@ -10,6 +10,7 @@
 // the copy is the host's own, made and freed by the host's runtime, and may be used on any
 // thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -81,3 +82,24 @@ struct JobMessageEventData {
 using JobMessageEvent = EventManagement::TypedEvent<4, 5, JobMessageEventData, 2>;
 
 }  // namespace JobManagement
+// The record's layout, pinned: a host whose standard library lays a member out otherwise fails
+// here instead of reading garbage. The record has a virtual destructor, which makes offsetof
+// conditionally supported; g++ gives the offsets of the one ABI both sides use, with a warning
+// that says only that.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(EventManagement::Event, id) == 8, "Event layout");
+static_assert(offsetof(EventManagement::Event, recordVersion) == 24, "Event layout");
+static_assert(offsetof(EventManagement::Event, typeGroup) == 28, "Event layout");
+static_assert(offsetof(EventManagement::Event, typeCode) == 32, "Event layout");
+static_assert(offsetof(EventManagement::Event, level) == 36, "Event layout");
+static_assert(offsetof(EventManagement::Event, auxId1) == 40, "Event layout");
+static_assert(offsetof(EventManagement::Event, timeStamp) == 56, "Event layout");
+static_assert(offsetof(EventManagement::Event, auxId2) == 64, "Event layout");
+static_assert(offsetof(EventManagement::Event, message) == 80, "Event layout");
+static_assert(offsetof(EventManagement::Event, packedData) == 112, "Event layout");
+static_assert(offsetof(EventManagement::Event, properties) == 136, "Event layout");
+static_assert(sizeof(EventManagement::Event) == 184, "an Event is 184 bytes");
+static_assert(offsetof(JobManagement::JobMessageEvent, data) == 184, "JobMessageEvent layout");
+static_assert(sizeof(JobManagement::JobMessageEvent) == 192, "a JobMessageEvent is 192 bytes");
+#pragma GCC diagnostic pop

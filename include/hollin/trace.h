@@ -78,9 +78,10 @@ static_assert(sizeof(TraceParameter) == 32, "TraceParameter records follow each 
 // The three trace callbacks, handed to the registrar. Any thread may call them, any number at
 // once: the event is built on the calling thread without a lock, then delivered under the
 // plug-in lock, to the handler before the call returns or, while no handler is installed, as a
-// copy into the pending queue. Levels as in TraceLevel. Texts are zero-terminated and required
-// (never null); what the host passes is only read during the call. Nothing is caught: an
-// exception from the handler, or std::bad_alloc, leaves the call after the lock is released.
+// copy into the pending queue. Levels as in TraceLevel. Texts are zero-terminated and required:
+// a null text throws std::logic_error (at level 1 it is not read); what the host passes is only
+// read during the call. Nothing is caught: an exception from the handler, or std::bad_alloc,
+// leaves the call after the lock is released.
 // The callbacks live in hollin.dll: none may be called after FreeLibrary.
 //
 // MessageTrace: the event's message is a copy of `text`.
@@ -161,10 +162,12 @@ std::intptr_t UnregisterTraces(Hollin::TraceUnregistrar unregistrar, Hollin::Hos
 // waits while another thread delivers. A non-null handler first receives every pending event,
 // oldest first, on this thread, before the call returns. If it throws, it stays installed and
 // the queue keeps every event, the delivered ones too, until the next call with a non-null
-// handler delivers them all again. Called by the handler itself while
-// pending events are being delivered to it, the change takes effect once that delivery is over
-// (also when it ends in an exception), so that the queue is never disturbed under its own
+// handler delivers them all again, the same events with the same identifiers; a trace made in
+// between goes to the installed handler at once, ahead of them. Called by the handler itself
+// while pending events are being delivered to it, the change takes effect once that delivery is
+// over (also when it ends in an exception), so that the queue is never disturbed under its own
 // delivery: the remaining pending events still go to the handler that is receiving them.
+// A flush keeps the queue's storage for the next round; FreeLibrary frees it.
 void SetEventHandler(Hollin::EventHandler handler);
 
 }  // extern "C"

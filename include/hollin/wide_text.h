@@ -10,6 +10,14 @@
 #if defined(_WIN32) && !(defined(_WIN64) && defined(__GLIBCXX__))
 #error "hollin needs a 64-bit Windows host built with mingw-w64 g++ and libstdc++, the toolchain of hollin.dll"
 #endif
+// Two modes of libstdc++ give those members another layout, so a host built in either would
+// compile and then read garbage: the old string ABI and the debug containers.
+#if defined(__GLIBCXX__) && defined(_GLIBCXX_USE_CXX11_ABI) && _GLIBCXX_USE_CXX11_ABI == 0
+#error "hollin cannot be used with -D_GLIBCXX_USE_CXX11_ABI=0: the event record holds strings of libstdc++'s default (C++11) ABI"
+#endif
+#if defined(_GLIBCXX_DEBUG)
+#error "hollin cannot be used with -D_GLIBCXX_DEBUG: the event record holds libstdc++'s normal vector and map, not its debug ones"
+#endif
 
 namespace Hollin {
 

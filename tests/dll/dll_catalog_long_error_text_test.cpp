@@ -128,6 +128,7 @@ TEST_F(DllCatalogLongErrorTextTest, WindowsErrorWithoutMessageShowsTheUntrimmedS
   const std::optional<std::wstring> system =
       SystemText(0x80070005, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT));
   ASSERT_TRUE(system.has_value());
+  ASSERT_EQ(system->substr(system->size() - 2), L"\r\n") << "the system's text ends in CR LF";
   CountingRecord record(0xFFF0, 0x9, L"");
   record.names = "code";
   record.parameters = {{"code", std::nullopt, std::nullopt, 0x80070005}};

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "plugin_host.h"
+#include "process_resources.h"
 
 namespace {
 
@@ -22,6 +26,14 @@ std::vector<std::uint32_t> Codes() {
   return codes;
 }
 using CodeList = std::vector<std::uint32_t>;
+
+std::vector<Common::Uuid> Identifiers() {
+  std::vector<Common::Uuid> ids;
+  for (const PluginTest::Received& received : ReceivedEvents()) {
+    ids.push_back(received.event.id);
+  }
+  return ids;
+}
 
 // The library of the running test, for handlers that call back into it.
 PluginTest::LoadedPlugin* current = nullptr;
@@ -83,6 +95,29 @@ TEST_F(DllDeliveryTest, NestedTracesAreDeliveredAtOnce) {
   EXPECT_EQ(Codes(), (CodeList{1, 101, 2, 102, 3, 103}));
 }
 
+// The stack a nested trace costs: a handler that traces from inside, kNestingDepth levels deep,
+// notes where each level's frame lies. The host guide gives the figure.
+constexpr std::uint32_t kNestingDepth = 64;
+std::vector<std::uintptr_t> nestedFrames;
+void DeepNestingHandler(EventManagement::Event* event) {
+  volatile char frame = 0;
+  nestedFrames.push_back(reinterpret_cast<std::uintptr_t>(&frame));
+  const std::uint32_t level = static_cast<JobMessageEvent*>(event)->data.ErrorCode;
+  if (level < kNestingDepth) current->message(3, 0, level + 1, L"nested");
+}
+
+TEST_F(DllDeliveryTest, EachNestedTraceLevelCostsLessThanOneKilobyteOfStack) {
+  nestedFrames.clear();
+  nestedFrames.reserve(kNestingDepth + 1);
+  plugin_.setEventHandler(&DeepNestingHandler);
+  Trace(0);
+  ASSERT_EQ(nestedFrames.size(), kNestingDepth + 1);
+  const std::uintptr_t perLevel = (nestedFrames.front() - nestedFrames.back()) / kNestingDepth;
+  std::printf("stack per nested trace level: %u bytes\n", static_cast<unsigned>(perLevel));
+  EXPECT_GE(perLevel, 512u);
+  EXPECT_LE(perLevel, 1024u);
+}
+
 int throwOnCall = -1;
 void ThrowingHandler(EventManagement::Event* event) {
   const int call = static_cast<int>(ReceivedEvents().size());
@@ -111,12 +146,20 @@ TEST_F(DllDeliveryTest, ThrowingHandler) {
     EXPECT_STREQ(e.what(), "host handler failed");
   }
   EXPECT_EQ(Codes(), (CodeList{10, 11}));
+  const std::vector<Common::Uuid> firstDelivery = Identifiers();
   throwOnCall = -1;
-  Trace(13);  // the throwing handler stayed installed
+  Trace(13);  // the throwing handler stayed installed: a trace in between reaches it first
   EXPECT_EQ(Codes(), (CodeList{10, 11, 13}));
   ReceivedEvents().clear();
   plugin_.setEventHandler(&PluginTest::RecordEvent);
   EXPECT_EQ(Codes(), (CodeList{10, 11, 12}));
+  // The same events again, not new ones: the identifiers of the first delivery come back.
+  const std::vector<Common::Uuid> again = Identifiers();
+  ASSERT_EQ(again.size(), 3u);
+  for (std::size_t i = 0; i < firstDelivery.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(std::memcmp(&again[i], &firstDelivery[i], sizeof(Common::Uuid)), 0);
+  }
 }
 
 // A handler that removes itself while the queue is being delivered to it: the removal waits for
@@ -182,6 +225,32 @@ TEST(DllUnload, PendingEventsDieWithTheLibrary) {
   second.message(3, 0, 2, L"delivered");
   EXPECT_EQ(Codes(), (CodeList{2}));
   ReceivedEvents().clear();
+}
+
+void IgnoreEvent(EventManagement::Event*) {}
+
+// A flush empties the queue but keeps its storage, room for as many records as it held, until
+// FreeLibrary gives it back.
+TEST(DllUnload, TheQueueKeepsItsStorageAfterAFlushUntilFreeLibrary) {
+  constexpr std::uint32_t kQueued = 1000;
+  constexpr std::uint64_t kStorage = kQueued * sizeof(JobMessageEvent);
+  std::uint64_t beforeQueueing = 0;
+  std::uint64_t afterFlush = 0;
+  {
+    PluginTest::LoadedPlugin plugin;
+    // The first trace acquires the cryptographic provider: before the first measure.
+    plugin.message(3, 0, 0, L"first");
+    plugin.setEventHandler(&IgnoreEvent);
+    plugin.setEventHandler(nullptr);
+    beforeQueueing = PluginTest::HeapBytesInUse();
+    for (std::uint32_t i = 0; i < kQueued; ++i) plugin.message(3, 0, i, L"m");
+    plugin.setEventHandler(&IgnoreEvent);
+    afterFlush = PluginTest::HeapBytesInUse();
+    plugin.setEventHandler(nullptr);
+  }
+  const std::uint64_t afterUnload = PluginTest::HeapBytesInUse();
+  EXPECT_GE(afterFlush, beforeQueueing + kStorage) << "the flush gave the storage back";
+  EXPECT_GE(afterFlush, afterUnload + kStorage) << "FreeLibrary kept the storage";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ctime>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -264,6 +265,34 @@ std::intptr_t Unregistrar(Hollin::MessageTrace m, Hollin::HostArgument a2, Holli
                                         a6, a7, a8, a9};
   std::memcpy(registrarArguments, seen, sizeof seen);
   return 0x7FFFFFFFFFFF0001;
+}
+
+// A null text, which the contract forbids, is refused by libstdc++ inside the library: the host
+// receives std::logic_error, nothing is delivered and the lock is free again. At level 1 the
+// text is not read.
+TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
+  const struct {
+    const char* what;
+    void (*trace)(const PluginTest::LoadedPlugin& plugin, std::uint32_t level);
+  } cases[] = {
+      {"MessageTrace",
+       [](const PluginTest::LoadedPlugin& p, std::uint32_t level) {
+         p.message(level, 1, 2, nullptr);
+       }},
+      {"FormattedTrace",
+       [](const PluginTest::LoadedPlugin& p, std::uint32_t level) {
+         p.formatted(level, 1, 2, nullptr, nullptr, 0);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReceivedEvents().clear();
+    EXPECT_NO_THROW(c.trace(plugin_, 1));
+    EXPECT_THROW(c.trace(plugin_, 3), std::logic_error);
+    EXPECT_TRUE(ReceivedEvents().empty());
+    plugin_.message(3, 1, 3, L"after");
+    EXPECT_EQ(ReceivedEvents().size(), 1u);
+  }
 }
 
 TEST_F(DllTraceTest, RegistrationPassesArgumentsThrough) {

@@ -1,0 +1,40 @@
+# Run by ctest: install this build to a prefix and follow every relative link of the Markdown
+# files under share/hollin: each must name a file that the prefix holds.
+#   -DBUILD_DIR=<build> -DWORK_DIR=<dir>
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE ${WORK_DIR})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "install failed (${result}):\n${output}")
+endif()
+
+set(share ${WORK_DIR}/share/hollin)
+file(GLOB_RECURSE pages RELATIVE ${share} ${share}/*.md)
+set(missing "")
+set(links 0)
+foreach(page IN LISTS pages)
+  file(READ ${share}/${page} text)
+  get_filename_component(folder ${share}/${page} DIRECTORY)
+  # ](target) and ](target#anchor); web addresses and anchors within the page are not files.
+  # The bracket goes first: in a CMake list it would join the elements around it.
+  string(REPLACE "](" "<link>" text "${text}")
+  string(REGEX MATCHALL "<link>[^)#]+" targets "${text}")
+  foreach(target IN LISTS targets)
+    string(REPLACE "<link>" "" target "${target}")
+    if(target MATCHES "^[a-z]+:")
+      continue()
+    endif()
+    math(EXPR links "${links} + 1")
+    if(NOT EXISTS ${folder}/${target})
+      string(APPEND missing "${page} links ${target}, which is not installed\n")
+    endif()
+  endforeach()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "${missing}")
+endif()
+if(links EQUAL 0)
+  message(FATAL_ERROR "no relative link found under ${share}")
+endif()
+message(STATUS "${links} links checked")

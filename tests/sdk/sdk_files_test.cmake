@@ -1,0 +1,65 @@
+# Run by ctest: the files a host developer reads first against what they describe.
+#   -DSOURCE_DIR=<source tree> -DPROJECT_VERSION=<x.y.z> -DCHECK=<readme|changelog|license>
+cmake_minimum_required(VERSION 3.25)
+
+function(read_text path variable)
+  if(NOT EXISTS ${SOURCE_DIR}/${path})
+    message(FATAL_ERROR "${path} is missing")
+  endif()
+  file(READ ${SOURCE_DIR}/${path} text)
+  set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
+
+if(CHECK STREQUAL "readme")
+  # The README's host is the example's text, character for character, so that it compiles and
+  # runs as shown (the package test builds and runs the example).
+  read_text(README.md readme)
+  foreach(entry "cpp|examples/hello-host/main.cpp" "cmake|examples/hello-host/CMakeLists.txt")
+    string(REPLACE "|" ";" fields "${entry}")
+    list(GET fields 0 language)
+    list(GET fields 1 path)
+    read_text(${path} example)
+    string(FIND "${readme}" "```${language}\n${example}```\n" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "README.md has no ${language} block equal to ${path}")
+    endif()
+  endforeach()
+  # CI runs the README's test command: the first commands are these two, exactly.
+  string(CONCAT two_commands "```sh\n"
+    "tools/demo.sh        # build hollin.dll, resource.dll and trace-host.exe, run trace-host under Wine\n"
+    "tools/test-all.sh    # build every preset and run all their tests, then the native tests under valgrind\n"
+    "```")
+  string(REGEX MATCH "```sh\n[^`]*```" first_commands "${readme}")
+  if(NOT first_commands STREQUAL two_commands)
+    message(FATAL_ERROR "the README's first commands are\n${first_commands}\ninstead of\n${two_commands}")
+  endif()
+elseif(CHECK STREQUAL "changelog")
+  # The newest released entry is the project's one version, in Keep a Changelog's form.
+  read_text(CHANGELOG.md changelog)
+  if(NOT changelog MATCHES "^# Changelog\n" OR NOT changelog MATCHES "\n## \\[Unreleased\\]\n")
+    message(FATAL_ERROR "CHANGELOG.md lacks the '# Changelog' title or the Unreleased section")
+  endif()
+  string(REGEX MATCH "\n## \\[[0-9]+\\.[0-9]+\\.[0-9]+\\] - [0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]\n" newest "${changelog}")
+  string(REGEX REPLACE "^\n## \\[([0-9.]+)\\].*" "\\1" newest_version "${newest}")
+  if(NOT newest_version STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "the newest entry of CHANGELOG.md is '${newest_version}', the project's version ${PROJECT_VERSION}")
+  endif()
+  string(FIND "${changelog}" "${newest}\n### Added\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the entry of ${PROJECT_VERSION} does not open with what it added")
+  endif()
+elseif(CHECK STREQUAL "license")
+  # The MIT licence and the version resources' copyright name the same year and holder.
+  read_text(LICENSE license)
+  if(NOT license MATCHES "^MIT License\n\nCopyright \\(c\\) ([0-9]+ [^\n]+)\n")
+    message(FATAL_ERROR "LICENSE does not open with 'MIT License' and its copyright line")
+  endif()
+  set(holder "${CMAKE_MATCH_1}")
+  file(STRINGS ${SOURCE_DIR}/catalog/product-strings.txt copyright REGEX "^copyright *=" ENCODING UTF-8)
+  string(REGEX REPLACE "^copyright *= *" "" copyright "${copyright}")
+  if(NOT copyright STREQUAL "Copyright © ${holder}. Released under the MIT License.")
+    message(FATAL_ERROR "the version resources' copyright '${copyright}' does not match LICENSE's '${holder}'")
+  endif()
+else()
+  message(FATAL_ERROR "unknown CHECK '${CHECK}'")
+endif()
