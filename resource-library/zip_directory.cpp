@@ -32,6 +32,20 @@ bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
   return false;
 }
 
+// The local header's CRC-32 and sizes are the directory entry's. With a data descriptor they
+// may instead be zero, each of them, as a writer that streams leaves them.
+bool LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
+                      const ZipEntry& entry) {
+  const std::uint32_t values[] = {Load32(local + kLocalCrc), Load32(local + kLocalCompressedSize),
+                                  Load32(local + kLocalSize)};
+  const std::uint32_t declared[] = {entry.crc, entry.compressedSize, entry.size};
+  for (int i = 0; i < 3; ++i) {
+    if (values[i] == declared[i]) continue;
+    if (!(localFlags & kDataDescriptorFlag) || values[i] != 0) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement placement) {
@@ -141,7 +155,9 @@ ArchiveFault ZipDirectory::Locate(const ByteSource& source, std::string_view nam
   if (!source.ReadAt(header, local, sizeof local, systemError)) return ArchiveFault::kReadFailed;
   if (Load32(local) != kLocalHeaderSignature || Load16(local + kLocalMethod) != entry->method)
     return ArchiveFault::kBadMemberOffset;
-  if (Load16(local + kLocalFlags) & kEncryptionFlags) return ArchiveFault::kEncrypted;
+  const std::uint16_t localFlags = Load16(local + kLocalFlags);
+  if (localFlags & kEncryptionFlags) return ArchiveFault::kEncrypted;
+  if (!LocalValuesMatch(local, localFlags, *entry)) return ArchiveFault::kBadMemberOffset;
 
   const std::uint64_t nameStart = header + kLocalHeaderSize;
   const std::size_t nameLength = Load16(local + kLocalNameLength);

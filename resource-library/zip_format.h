@@ -23,6 +23,9 @@ constexpr std::size_t kMaxCommentSize = 0xFFFF;
 // Local file header.
 constexpr std::size_t kLocalFlags = 6;
 constexpr std::size_t kLocalMethod = 8;
+constexpr std::size_t kLocalCrc = 14;
+constexpr std::size_t kLocalCompressedSize = 18;
+constexpr std::size_t kLocalSize = 22;
 constexpr std::size_t kLocalNameLength = 26;
 constexpr std::size_t kLocalExtraLength = 28;
 
@@ -49,6 +52,8 @@ constexpr std::size_t kEndCommentLength = 20;
 
 // General purpose flags: bit 0 encrypted, bit 6 strong encryption, bit 13 masked local headers.
 constexpr std::uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
+// Bit 3: CRC-32 and sizes follow the data; the local header may hold zeros for them.
+constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
 
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;

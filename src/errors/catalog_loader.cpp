@@ -42,36 +42,27 @@ class TableReset {
   std::uint32_t count_;
 };
 
-}  // namespace
-
-bool LoadMessageCatalog(const char* fileName, const WideChar** table,
-                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock) {
-  if (catalogFileOpener == nullptr) return false;
-  const std::unique_ptr<si_file> file = catalogFileOpener(fileName);
-  if (file == nullptr) return false;
+bool LoadFrom(si_file& file, const WideChar** table, std::uint32_t expectedCount,
+              std::unique_ptr<unsigned char[]>& textBlock) {
   TableReset reset(table, expectedCount);
 
   unsigned char header[sizeof(MessageCatalogHeader)];
-  ReadExactly(*file, header, sizeof header);
-  if (file->has_error()) return false;
+  ReadExactly(file, header, sizeof header);
+  if (file.has_error()) return false;
   const std::uint32_t count = Little32(header);
   const std::uint32_t textSize = Little32(header + 4);
   if (count != expectedCount) return false;
   const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
-  // A damaged size must not make the library allocate more than the file holds. A stream that
-  // cannot tell its size answers 0; the reads below still find a short file.
-  const std::uint64_t fileSize = file->size();
-  if (file->has_error()) return false;
-  if (fileSize != 0 && fileSize < sizeof header + offsetsSize + textSize) return false;
-
+  // Three reads and nothing else: the file's size is never asked. A resource library may fail
+  // or misreport it, and the reads themselves find a file shorter than it says.
   unsigned char* const offsets = reinterpret_cast<unsigned char*>(table) + offsetsSize;
-  ReadExactly(*file, offsets, offsetsSize);
-  if (file->has_error()) return false;
+  ReadExactly(file, offsets, offsetsSize);
+  if (file.has_error()) return false;
 
   textBlock.reset(new (std::nothrow) unsigned char[textSize]);
   if (textBlock == nullptr) return false;
-  ReadExactly(*file, textBlock.get(), textSize);
-  if (file->has_error()) return false;
+  ReadExactly(file, textBlock.get(), textSize);
+  if (file.has_error()) return false;
 
   // In increasing order: the pointer stored for entry i covers only offsets already read. Texts
   // are used in place as 16-bit units, so an odd offset is as damaged as one past the block.
@@ -84,6 +75,19 @@ bool LoadMessageCatalog(const char* fileName, const WideChar** table,
   SetCatalogTextRange(textBlock.get(), textBlock.get() + textSize);
   reset.Keep();
   return true;
+}
+
+}  // namespace
+
+bool LoadMessageCatalog(const char* fileName, const WideChar** table,
+                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
+                        Error* fileError) {
+  if (catalogFileOpener == nullptr) return false;
+  const std::unique_ptr<si_file> file = catalogFileOpener(fileName);
+  if (file == nullptr) return false;
+  const bool loaded = LoadFrom(*file, table, expectedCount, textBlock);
+  if (!loaded && fileError != nullptr && file->has_error()) *fileError = file->error;
+  return loaded;
 }
 
 }  // namespace Common

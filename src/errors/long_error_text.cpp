@@ -100,6 +100,43 @@ void AppendBlock(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
+// The next record the walk shows, or null where the chain ends.
+const ErrorRecord* NextShown(const ErrorRecord* record) {
+  const ErrorRecord* next = record->reason;
+  return next != nullptr && next->code != 0 ? next : nullptr;
+}
+
+// How many records of the chain from `first` (code not 0) the text shows: up to its end, or,
+// when a host's reason links come back to a record already passed, each record once. Brent's
+// cycle finding over the links keeps the check in constant memory.
+std::size_t ShownRecords(const ErrorRecord* first) {
+  std::size_t power = 1;
+  std::size_t loop = 1;
+  std::size_t passed = 1;
+  const ErrorRecord* tortoise = first;
+  const ErrorRecord* hare = NextShown(first);
+  while (hare != tortoise) {
+    if (hare == nullptr) return passed;
+    if (power == loop) {
+      tortoise = hare;
+      power *= 2;
+      loop = 0;
+    }
+    hare = NextShown(hare);
+    ++loop;
+    ++passed;
+  }
+  // A loop of `loop` records: the records before it, then each of it once.
+  const ErrorRecord* lead = first;
+  for (std::size_t i = 0; i < loop; ++i) lead = NextShown(lead);
+  std::size_t before = 0;
+  for (const ErrorRecord* start = first; start != lead; ++before) {
+    start = NextShown(start);
+    lead = NextShown(lead);
+  }
+  return before + loop;
+}
+
 }  // namespace
 
 WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
@@ -111,9 +148,10 @@ WideString BuildLongErrorText(const Error& error) {
   text += kLineBreak;
   AppendCaption(text, CatalogEntry::kDetailsHeading);
   text += kLineBreak;
-  for (const ErrorRecord* current = record; current != nullptr && current->code != 0;
-       current = current->reason) {
+  const ErrorRecord* current = record;
+  for (std::size_t shown = ShownRecords(record); shown > 0; --shown) {
     AppendBlock(text, current);
+    current = current->reason;
   }
   text += *separator;
   return text;

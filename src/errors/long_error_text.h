@@ -16,7 +16,8 @@ WideString ErrorMessageText(const Error& error);
 
 // The empty handle and code 0 give the message alone. Otherwise: the message, the details
 // heading on its own line, one block per error of the chain up to the first empty handle or
-// zero code, and the separator line without a line break after it. Lines end in LF alone;
+// zero code, or, when the reason links loop, up to the first record already shown (each record
+// of a loop once), and the separator line without a line break after it. Lines end in LF alone;
 // captions come from the catalog and are empty while none is loaded. Nothing is caught: an
 // exception from a record's operations, or a failed allocation, reaches the caller.
 // The separator line must have been made (MakeSeparatorLine).

@@ -190,6 +190,25 @@ TEST_F(LongErrorTextTest, ChainEndsAtTheFirstZeroCode) {
   EXPECT_EQ(beyond.AllCalls(), 0);
 }
 
+// A host's reason links that come back to a record already shown end the walk there: each
+// record is shown once, whichever record the loop returns to.
+TEST_F(LongErrorTextTest, LoopingChainShowsEachRecordOnce) {
+  const struct {
+    std::size_t count;
+    std::size_t loopsBackTo;
+  } cases[] = {{1, 0}, {2, 0}, {5, 0}, {2, 1}, {5, 2}, {5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records, back to " << c.loopsBackTo);
+    TestSupport::LoopedChain chain(c.count, c.loopsBackTo);
+    std::vector<Lines> blocks;
+    for (std::size_t i = 0; i < c.count; ++i)
+      blocks.push_back(Block(static_cast<std::uint32_t>(0x00010001 + i), i + 1, std::nullopt,
+                             W("record " + std::to_string(i))));
+    EXPECT_EQ(Common::BuildLongErrorText(Error::FromRecord(&chain.first())),
+              LongText(W("record 0"), blocks));
+  }
+}
+
 // A host's records are only read: no reference is left behind, and the text never destroys or
 // clones them.
 TEST_F(LongErrorTextTest, HostRecordsAreOnlyRead) {

@@ -97,7 +97,7 @@ class CurrentDirectory {
 
 // The string loader gives the component directories' key paths only: without it nothing of the
 // component directories is read and the library still loads. The catalog needs the Ext open and
-// the read; the size is asked for but optional.
+// the read; its size is never asked.
 TEST(DllEnvironment, ResourceLibraryWithoutAnExport) {
   const struct {
     const char* missing;
@@ -144,8 +144,8 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
       {L"OpenResourceFileExtApi", kFails},
       {L"OpenResourceFileZipApi", kLoads},
       {L"ReadResourceFileApi", kFails},
-      // A size that fails is an error of the catalog's file, unlike a size not offered at all.
-      {L"SizeResourceFileApi", kFails},
+      // The catalog is read without asking its size.
+      {L"SizeResourceFileApi", kLoads},
       {L"RewindResourceFileApi", kLoads},
       {L"GetResourceFileErrorApi", kLoads},
   };
@@ -160,6 +160,21 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
   }
   // The same process loads the library once the operations work again.
   EXPECT_EQ(placed.LoadError(), kLoads);
+}
+
+// A size export that lies, too small or too large, changes nothing: the catalog's three reads
+// never ask it.
+TEST(DllEnvironment, ResourceLibraryWhoseSizeLies) {
+  PlacedPlugin placed(L"steered");
+  placed.PlaceModule(BuiltPlugin());
+  placed.PlaceResourceLibrary(Variant(L"steered"));
+  for (const wchar_t* lie : {L"0", L"8", L"18446744073709551615"}) {
+    SCOPED_TRACE(::testing::Message() << "size " << lie);
+    SetEnvironmentVariableW(L"HOLLIN_LYING_RESOURCE_SIZE", lie);
+    EXPECT_EQ(placed.LoadError(), kLoads);
+    ExpectServesTraces(placed);
+    SetEnvironmentVariableW(L"HOLLIN_LYING_RESOURCE_SIZE", nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,7 +158,9 @@ TEST(ZipArchive, FindsEachMemberByExactNameAndTheFirstOfTwo) {
   }
 }
 
-TEST(ZipArchive, RewindStartsAgainAfterTheEndAndAfterAFault) {
+// A sound member reads again from its first byte after a rewind; a damaged one stays refused,
+// rewound or not, and never hands out a byte.
+TEST(ZipArchive, RewindStartsAgainButADamagedMemberStaysRefused) {
   FixtureMember member{"m", ResourceTest::Noise(3000, 3), true};
   member.crc = ResourceTest::Crc32(member.data) ^ 1;
   for (bool badCrc : {false, true}) {
@@ -174,13 +176,14 @@ TEST(ZipArchive, RewindStartsAgainAfterTheEndAndAfterAFault) {
     ZipMemberReader reader(exact.source, location);
     const ArchiveFault expected = badCrc ? ArchiveFault::kBadCrc : ArchiveFault::kNone;
     for (int pass = 0; pass < 2; ++pass) {
-      std::string buffer(4000, '\0');
-      std::size_t got = 0;
-      EXPECT_EQ(reader.Read(buffer.data(), 10, got), ArchiveFault::kNone);
-      EXPECT_EQ(buffer.substr(0, 10), m.data.substr(0, 10));
+      std::string buffer(4000, '\xCC');
+      std::size_t got = 99;
+      EXPECT_EQ(reader.Read(buffer.data(), 10, got), expected);
+      EXPECT_EQ(got, badCrc ? 0u : 10u);
+      EXPECT_EQ(buffer.substr(0, 10), badCrc ? std::string(10, '\xCC') : m.data.substr(0, 10));
       EXPECT_EQ(reader.Read(buffer.data(), buffer.size(), got), expected);
-      EXPECT_EQ(got, m.data.size() - 10);  // delivered, also when the check then fails
-      EXPECT_EQ(reader.Rewind(), ArchiveFault::kNone);
+      EXPECT_EQ(got, badCrc ? 0u : m.data.size() - 10);
+      EXPECT_EQ(reader.Rewind(), expected);
     }
   }
 }
@@ -313,6 +316,27 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
        ArchiveFault::kBadMemberOffset},
       {"local name longer", [](FixtureMember& m) { m.localName = "member.bin2"; },
        ArchiveFault::kBadMemberOffset},
+      {"local CRC differs", [](FixtureMember& m) { m.localCrc = 0x12345678; },
+       ArchiveFault::kBadMemberOffset},
+      {"local compressed size differs", [](FixtureMember& m) { m.localCompressedSize = 1; },
+       ArchiveFault::kBadMemberOffset},
+      {"local size differs", [](FixtureMember& m) { m.localSize = 1; },
+       ArchiveFault::kBadMemberOffset},
+      {"local values zero without a data descriptor",
+       [](FixtureMember& m) { m.localCrc = m.localCompressedSize = m.localSize = 0; },
+       ArchiveFault::kBadMemberOffset},
+      {"local values zero with a data descriptor",
+       [](FixtureMember& m) {
+         m.flags = 0x0008;
+         m.localCrc = m.localCompressedSize = m.localSize = 0;
+       },
+       ArchiveFault::kNone},
+      {"local CRC other than zero with a data descriptor",
+       [](FixtureMember& m) {
+         m.flags = 0x0008;
+         m.localCrc = 1;
+       },
+       ArchiveFault::kBadMemberOffset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -322,7 +346,8 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
   }
 }
 
-TEST(ZipArchive, DataThatContradictsItsEntryFailsTheReadThatReachesTheEnd) {
+// The whole member is checked before its first byte is handed out, however little a reader asks.
+TEST(ZipArchive, DataThatContradictsItsEntryIsRefusedBeforeAnyByte) {
   const std::string data = ResourceTest::Noise(5000, 11);
   using Edit = std::function<void(FixtureMember&)>;
   struct Case {
@@ -330,37 +355,33 @@ TEST(ZipArchive, DataThatContradictsItsEntryFailsTheReadThatReachesTheEnd) {
     bool deflate;
     Edit edit;
     ArchiveFault expected;
-    std::size_t delivered;  // bytes handed out before the fault
   };
   const std::string deflated = ResourceTest::Deflate(data);
   const std::vector<Case> cases = {
       {"stored, bad CRC", false, [](FixtureMember& m) { m.crc = 0x12345678; },
-       ArchiveFault::kBadCrc, data.size()},
+       ArchiveFault::kBadCrc},
       {"deflated, bad CRC", true, [](FixtureMember& m) { m.crc = 0x12345678; },
-       ArchiveFault::kBadCrc, data.size()},
+       ArchiveFault::kBadCrc},
       {"deflated, larger than declared", true, [](FixtureMember& m) { m.size = 4999; },
-       ArchiveFault::kSizeMismatch, 4999},
+       ArchiveFault::kSizeMismatch},
       {"deflated, smaller than declared", true, [](FixtureMember& m) { m.size = 5001; },
-       ArchiveFault::kSizeMismatch, data.size()},
+       ArchiveFault::kSizeMismatch},
       {"deflated, cut short", true,
        [&](FixtureMember& m) { m.compressedData = deflated.substr(0, deflated.size() / 2); },
-       ArchiveFault::kCorruptData, 0},
+       ArchiveFault::kCorruptData},
       {"deflated, not deflate at all", true,
        [](FixtureMember& m) { m.compressedData = std::string(64, '\xFF'); },
-       ArchiveFault::kCorruptData, 0},
+       ArchiveFault::kCorruptData},
   };
   for (const Case& c : cases) {
-    for (std::size_t chunk : {std::size_t{1000}, std::size_t{8192}}) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{8192}}) {
       SCOPED_TRACE(std::string(c.label) + ", chunks of " + std::to_string(chunk));
       FixtureMember member{"member.bin", data, c.deflate};
       c.edit(member);
       std::string contents;
       EXPECT_STREQ(Name(ReadMember(OneMember(member).Build(), contents, chunk)),
                    Name(c.expected));
-      if (c.delivered != 0) {
-        EXPECT_EQ(contents.size(), c.delivered);
-        EXPECT_TRUE(data.compare(0, contents.size(), contents) == 0);
-      }
+      EXPECT_EQ(contents.size(), 0u);
     }
   }
 }

@@ -69,9 +69,9 @@ std::string FixtureArchive::Build() const {
     Le(archive, m.flags, 2);
     Le(archive, method, 2);
     Le(archive, 0, 4);  // time and date
-    Le(archive, crc, 4);
-    Le(archive, compressed, 4);
-    Le(archive, size, 4);
+    Le(archive, m.localCrc.value_or(crc), 4);
+    Le(archive, m.localCompressedSize.value_or(compressed), 4);
+    Le(archive, m.localSize.value_or(size), 4);
     Le(archive, localName.size(), 2);
     Le(archive, 0, 2);
     archive += localName;

@@ -25,6 +25,10 @@ struct FixtureMember {
   std::uint16_t flags = 0;
   std::string centralExtra;           // extra field of the directory entry
   std::optional<std::string> localName;  // the local header's name, when it differs
+  // The local header's CRC-32 and sizes, when they differ from the declared ones.
+  std::optional<std::uint32_t> localCrc;
+  std::optional<std::uint32_t> localCompressedSize;
+  std::optional<std::uint32_t> localSize;
   std::optional<std::uint32_t> localOffset;  // from the archive's start
   std::string compressedData;          // replaces the real compressed bytes when non-empty
 };
