@@ -1,7 +1,8 @@
 #pragma once
 // The ZIP records that the resource library reads and the append-archive tool writes: signatures,
 // fixed sizes and field offsets, little-endian throughout. Only what a single-disk archive of
-// stored and deflated members without ZIP64 needs.
+// stored and deflated members without ZIP64 needs; then the PE fields that locate a signed
+// module's certificate table.
 
 #include <cstddef>
 #include <cstdint>
@@ -84,4 +85,27 @@ inline void Store32(unsigned char* p, std::uint32_t value) {
 }
 
 }  // namespace Zip
+
+// The few fields of a PE module that say where its certificate table lies (the security data
+// directory, number 4, holds a file offset, not an address). The table is 8-byte aligned, so up
+// to 7 zero bytes may stand between the module's other bytes and it.
+namespace Pe {
+
+constexpr std::size_t kDosHeaderSize = 64;
+constexpr std::size_t kNewHeaderOffset = 0x3C;  // e_lfanew
+constexpr std::uint32_t kSignature = 0x00004550;  // "PE\0\0"
+constexpr std::size_t kFileHeaderSize = 20;
+constexpr std::size_t kOptionalHeaderSizeField = 16;  // in the file header
+constexpr std::uint16_t kMagic32 = 0x10B;
+constexpr std::uint16_t kMagic64 = 0x20B;
+// In the optional header: the count of data directories, and the directories themselves.
+constexpr std::size_t kDirectoryCount32 = 92;
+constexpr std::size_t kDirectories32 = 96;
+constexpr std::size_t kDirectoryCount64 = 108;
+constexpr std::size_t kDirectories64 = 112;
+constexpr std::size_t kDirectorySize = 8;
+constexpr std::uint32_t kSecurityDirectory = 4;
+constexpr std::size_t kCertificateAlignment = 8;
+
+}  // namespace Pe
 }  // namespace ResourceArchive

@@ -270,6 +270,103 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
   }
 }
 
+// A module signed after its archive was appended: the certificate table follows the archive,
+// after up to 7 zero bytes that align it, and the members read as before.
+TEST(ZipArchive, SignedModuleArchiveEndsWhereItsCertificateTableStarts) {
+  for (const bool wide : {true, false}) {
+    for (std::size_t padding = 0; padding < 8; ++padding) {
+      SCOPED_TRACE(::testing::Message() << (wide ? "PE32+" : "PE32") << ", padding " << padding);
+      FixtureArchive archive = OneMember({"m", "signed member data", padding % 2 == 0},
+                                         ResourceTest::PeHeaders(wide) + "module");
+      // The comment's length moves the archive's end to each padding in turn.
+      const std::size_t unpadded = archive.Build().size();
+      archive.comment.assign(((8 - padding) % 8 + 8 - unpadded % 8) % 8, 'c');
+      const std::string bare = archive.Build();
+      const std::string file = ResourceTest::Signed(bare, 24, wide);
+      ASSERT_EQ(file.size(), bare.size() + padding + 24);
+      std::string contents;
+      EXPECT_STREQ(Name(ReadMember(file, contents, 1000)), Name(ArchiveFault::kNone));
+      EXPECT_EQ(contents, "signed member data");
+    }
+  }
+}
+
+// Every other form is refused, and never read outside the file (the file is an exact array).
+TEST(ZipArchive, MalformedCertificateTablesAreRefused) {
+  FixtureArchive archive = OneMember({"m", "data", true}, ResourceTest::PeHeaders() + "module");
+  archive.comment = "c";  // an archive that does not end on a multiple of 8: padding follows
+  if (archive.Build().size() % 8 == 0) archive.comment = "cc";
+  const std::string bare = archive.Build();
+  const std::string signedFile = ResourceTest::Signed(bare);
+  const std::size_t directory = ResourceTest::SecurityDirectoryAt();
+  const std::uint32_t tableAt = static_cast<std::uint32_t>(signedFile.size() - 24);
+  using Edit = std::function<void(std::string&)>;
+  struct Case {
+    const char* label;
+    Edit edit;
+    ArchiveFault expected;
+  };
+  const std::vector<Case> cases = {
+      {"signed as a signing tool leaves it", [](std::string&) {}, ArchiveFault::kNone},
+      {"a byte after the table", [](std::string& f) { f += 'x'; },
+       ArchiveFault::kBadCertificateTable},
+      {"the table one byte longer than the file",
+       [&](std::string& f) { ResourceTest::Put32(f, directory + 4, 25); },
+       ArchiveFault::kBadCertificateTable},
+      {"the table far outside the file",
+       [&](std::string& f) { ResourceTest::Put32(f, directory, 0xFFFFFFF0); },
+       ArchiveFault::kBadCertificateTable},
+      {"offset and size wrapping round 32 bits",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, 0xFFFFFFFF);
+         ResourceTest::Put32(f, directory + 4, 0xFFFFFFFF);
+       },
+       ArchiveFault::kBadCertificateTable},
+      {"a table of size 0 at an offset",
+       [&](std::string& f) { ResourceTest::Put32(f, directory + 4, 0); },
+       ArchiveFault::kBadCertificateTable},
+      {"the table starting inside the archive",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, tableAt - 8);
+         ResourceTest::Put32(f, directory + 4, 32);
+       },
+       ArchiveFault::kNoArchive},
+      {"a padding byte that is not zero",
+       [&](std::string& f) {
+         ASSERT_GT(tableAt, bare.size());
+         f[tableAt - 1] = 'x';
+       },
+       ArchiveFault::kNoArchive},
+      {"eight bytes between the archive and the table",
+       [&](std::string& f) {
+         f.insert(tableAt, 8, '\0');
+         ResourceTest::Put32(f, directory, tableAt + 8);
+       },
+       ArchiveFault::kNoArchive},
+      {"a table that the directory does not name",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, 0);
+         ResourceTest::Put32(f, directory + 4, 0);
+       },
+       ArchiveFault::kNoArchive},
+      {"no security directory among four",
+       [&](std::string& f) { ResourceTest::Put32(f, 64 + 4 + 20 + 108, 4); },
+       ArchiveFault::kNoArchive},
+      {"PE header offset outside the file",
+       [](std::string& f) { ResourceTest::Put32(f, 0x3C, 0x7FFFFFF0); }, ArchiveFault::kNoArchive},
+      {"no PE signature", [](std::string& f) { f[64] = 'X'; }, ArchiveFault::kNoArchive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string file = signedFile;
+    c.edit(file);
+    EXPECT_STREQ(Name(ReadDirectory(file)), Name(c.expected));
+  }
+  // Unsigned, the headers change nothing: the archive ends the file.
+  EXPECT_STREQ(Name(ReadDirectory(bare)), Name(ArchiveFault::kNone));
+  EXPECT_STREQ(Name(ReadDirectory(bare + std::string(8, '\0'))), Name(ArchiveFault::kNoArchive));
+}
+
 TEST(ZipArchive, AZipFileOfItsOwnMustStartAtTheFilesStart) {
   FixtureArchive whole = OneMember({"m", "data", true}, "");
   EXPECT_EQ(ReadDirectory(whole.Build(), ArchivePlacement::kWholeFile), ArchiveFault::kNone);
