@@ -82,8 +82,8 @@ void AppendParameterLine(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
-void AppendBlock(WideString& out, const ErrorRecord* record) {
-  out += *separator;
+void AppendBlock(WideString& out, const ErrorRecord* record, const WideString& separatorLine) {
+  out += separatorLine;
   out += kLineBreak;
   AppendCaption(out, CatalogEntry::kCodeCaption);
   AppendNumber(out, record->code & 0xFFFF);
@@ -137,11 +137,7 @@ std::size_t ShownRecords(const ErrorRecord* first) {
   return before + loop;
 }
 
-}  // namespace
-
-WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
-
-WideString BuildLongErrorText(const Error& error) {
+WideString LongText(const Error& error, const WideString& separatorLine) {
   const ErrorRecord* const record = error.Record();
   WideString text = MessageOf(record);
   if (record == nullptr || record->code == 0) return text;
@@ -150,11 +146,34 @@ WideString BuildLongErrorText(const Error& error) {
   text += kLineBreak;
   const ErrorRecord* current = record;
   for (std::size_t shown = ShownRecords(record); shown > 0; --shown) {
-    AppendBlock(text, current);
+    AppendBlock(text, current, separatorLine);
     current = current->reason;
   }
-  text += *separator;
+  text += separatorLine;
   return text;
+}
+
+}  // namespace
+
+WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
+
+WideString BuildLongErrorText(const Error& error) { return LongText(error, *separator); }
+
+WideString OneLineErrorText(const Error& error) {
+  // A bar instead of the separator line: blocks stay apart in far fewer characters.
+  const WideString text = LongText(error, WideString(1, '|'));
+  WideString line;
+  line.reserve(text.size());
+  for (const WideChar c : text) {
+    const bool lineBreak = c == kLineBreak || c == 0x000D;
+    if (!lineBreak) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 void MakeSeparatorLine() { separator = new (separatorStorage) WideString(kSeparatorLength, '-'); }

@@ -23,6 +23,11 @@ WideString ErrorMessageText(const Error& error);
 // The separator line must have been made (MakeSeparatorLine).
 WideString BuildLongErrorText(const Error& error);
 
+// The same text on one line, for a log: a bar "|" stands for each separator line, and each run
+// of line breaks (LF, and the CR of system texts) becomes one space (none after a space already
+// there). Needs no start-up step: it is what a failed start-up reports.
+WideString OneLineErrorText(const Error& error);
+
 // The separator line of 20 hyphens: a step of the library's start-up, undone at unload.
 void MakeSeparatorLine();
 void ReleaseSeparatorLine() noexcept;

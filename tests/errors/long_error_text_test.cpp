@@ -298,6 +298,27 @@ TEST_F(LongErrorTextTest, UnpackedChainShowsTheSameLines) {
   EXPECT_EQ(Common::BuildLongErrorText(unpacked), Common::BuildLongErrorText(error));
 }
 
+// The one-line form: the long text with a bar for each separator line and every run of line
+// breaks, CR LF of a system text among them, folded into one space.
+TEST_F(LongErrorTextTest, OneLineFormFoldsTheLineBreaks) {
+  CountingRecord cause(Common::kWindowsErrorCode, 0x7, W(""));
+  cause.names = "code";
+  cause.parameters = {{"code", std::nullopt, std::nullopt, 0x80070005}};
+  CountingRecord error(0x00010002, 0x42, W("failed"), &cause);
+  const WideString line = Common::OneLineErrorText(Handle(error));
+  EXPECT_EQ(line.find_first_of(W("\r\n")), WideString::npos);
+  WideString expected;
+  for (const WideString& part : TestSupport::SplitLines(Common::BuildLongErrorText(Handle(error)))) {
+    WideString folded = part == kSeparator ? W("|") : part;
+    while (!folded.empty() && (folded.back() == '\r' || folded.back() == ' ')) folded.pop_back();
+    if (folded.empty()) continue;
+    if (!expected.empty()) expected += ' ';
+    expected += folded;
+  }
+  EXPECT_EQ(line, expected);
+  EXPECT_EQ(line.rfind(W("failed ") + Caption(TestSupport::kDetailsHeading), 0), 0u);
+}
+
 TEST(LongErrorTextWithoutCatalog, CaptionsAreEmpty) {
   Common::MakeSeparatorLine();
   CountingRecord record(0x00010002, 0xA, W("m"));
