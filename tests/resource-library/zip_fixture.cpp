@@ -60,7 +60,7 @@ std::string PeHeaders(bool wide, std::uint32_t directories) {
   const std::size_t optionalSize = (wide ? 112 : 96) + 16 * 8;
   Le(headers, 0x00004550, 4);
   Le(headers, wide ? 0x8664 : 0x014C, 2);  // machine
-  Le(headers, 0, 2 + 4 + 4 + 4);           // sections, time stamp, symbols
+  headers.append(2 + 4 + 4 + 4, '\0');      // sections, time stamp, symbols
   Le(headers, optionalSize, 2);
   Le(headers, 0x2022, 2);  // characteristics: a DLL
   std::string optional(optionalSize, '\0');
