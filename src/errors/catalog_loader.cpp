@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "errors/error.h"
 #include "errors/message_catalog_format.h"
@@ -25,6 +26,33 @@ std::uint32_t TerminatedLength(const unsigned char* block, std::uint32_t size) {
   for (std::uint32_t end = size - size % sizeof(WideChar); end > 0; end -= sizeof(WideChar))
     if (block[end - 2] == 0 && block[end - 1] == 0) return end;
   return 0;
+}
+
+// Any real catalog's text block fits the first piece, and is read with one read.
+constexpr std::uint32_t kFirstTextPiece = 64 * 1024;
+
+// Reads the `textSize` bytes of the text block into one allocation. The file's size is never
+// asked, so a damaged textSize must not make the library allocate what the file does not hold:
+// the block starts at one piece and doubles while the reads deliver in full, so it stays below
+// twice the bytes that arrived (plus the first piece).
+bool ReadTextBlock(si_file& file, std::uint32_t textSize,
+                   std::unique_ptr<unsigned char[]>& block) {
+  std::uint32_t capacity = std::min(textSize, kFirstTextPiece);
+  block.reset(new (std::nothrow) unsigned char[capacity]);
+  if (block == nullptr) return false;
+  std::uint32_t filled = 0;
+  for (;;) {
+    ReadExactly(file, block.get() + filled, capacity - filled);
+    if (file.has_error()) return false;
+    filled = capacity;
+    if (filled == textSize) return true;
+    capacity = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(textSize, std::uint64_t{filled} * 2));
+    std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[capacity]);
+    if (grown == nullptr) return false;
+    std::copy_n(block.get(), filled, grown.get());
+    block = std::move(grown);
+  }
 }
 
 // Leaves the table all null unless the load completes, so that a failed load leaves neither
@@ -53,16 +81,13 @@ bool LoadFrom(si_file& file, const WideChar** table, std::uint32_t expectedCount
   const std::uint32_t textSize = Little32(header + 4);
   if (count != expectedCount) return false;
   const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
-  // Three reads and nothing else: the file's size is never asked. A resource library may fail
-  // or misreport it, and the reads themselves find a file shorter than it says.
+  // The file's size is never asked: a resource library may fail or misreport it, and the reads
+  // themselves find a file shorter than it says.
   unsigned char* const offsets = reinterpret_cast<unsigned char*>(table) + offsetsSize;
   ReadExactly(file, offsets, offsetsSize);
   if (file.has_error()) return false;
 
-  textBlock.reset(new (std::nothrow) unsigned char[textSize]);
-  if (textBlock == nullptr) return false;
-  ReadExactly(file, textBlock.get(), textSize);
-  if (file.has_error()) return false;
+  if (!ReadTextBlock(file, textSize, textBlock)) return false;
 
   // In increasing order: the pointer stored for entry i covers only offsets already read. Texts
   // are used in place as 16-bit units, so an odd offset is as damaged as one past the block.

@@ -24,8 +24,9 @@ extern CatalogFileOpener catalogFileOpener;
 // once, and the block is published as the catalog range of the error model. False, with the
 // table all null and the range left alone, when there is no opener or file, the file is shorter
 // than it says, its count is not `expectedCount`, an offset or text leaves the block, or the
-// block cannot be allocated. The file is read with three reads (header, offsets, text block);
-// its size is never asked. When the load fails because the file is in error, that error is
+// block cannot be allocated. The file's size is never asked: a catalog whose text block is up
+// to 64 KB is read with three reads (header, offsets, text block); a larger block is read in
+// pieces that double, so that its allocation follows the bytes that arrive. When the load fails because the file is in error, that error is
 // stored in `*fileError` (if given). An error thrown by the opener propagates.
 bool LoadMessageCatalog(const char* fileName, const WideChar** table,
                         std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,

@@ -310,6 +310,24 @@ TEST_F(MessageCatalogLoad, ReadsThreeTimesAndNeverAsksTheSize) {
   }
 }
 
+// A text block beyond the first 64 KB piece is read in growing pieces into one block: the texts
+// on either side of each piece's end come out whole.
+TEST_F(MessageCatalogLoad, LargeTextBlockLoadsAcrossItsPieces) {
+  CatalogImage image = NumberedCatalog();
+  const std::size_t text = image.block.size();
+  image.block.append(200000, 'y');  // 100000 units of 'y' ('y' and a zero byte: "祹")
+  image.block += std::string(2, '\0');
+  image.offsets[991] = static_cast<std::uint32_t>(text);
+  image.textSize = static_cast<std::uint32_t>(image.block.size());
+  served.fault = Fault::kSizeFails;  // a file object that counts its reads
+  served.bytes = image.Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(WideString(CatalogTable()[0]), u"0");
+  EXPECT_EQ(WideString(CatalogTable()[991]).size(), 100000u);
+  EXPECT_GT(served.reads, 3);
+  EXPECT_EQ(served.sizeRequests, 0);
+}
+
 // The start-up's error says why: a file in error is its reason; damage the reads cannot see
 // (here a wrong count) leaves it without one.
 TEST_F(MessageCatalogLoad, FileErrorIsTheReasonOfTheFailedStart) {
