@@ -7,7 +7,8 @@ set(HOLLIN_RESOURCE_XML ${HOLLIN_ARCHIVE_DIR}/resource.xml)
 # hollin_append_archive(<target> [BARE_COPY <file>])
 # Appends the archive to the file of <target> after each link; BARE_COPY keeps a copy of the file
 # as linked, without it. A changed member relinks the target, so the file never carries an old
-# archive. Nothing strips the file afterwards (stripping would drop the appended archive).
+# archive. Nothing strips the file afterwards (stripping would drop the appended archive); the
+# stripped form of HollinShipping.cmake is stripped before its archive is appended.
 function(hollin_append_archive target)
   cmake_parse_arguments(ARG "" "BARE_COPY" "" ${ARGN})
   hollin_host_tool(append-archive tool)

@@ -1,6 +1,7 @@
-// The archive appended to a module file is outside input. Whatever the file's bytes, reading its
-// directory and every member must stay inside them, deliver no more than each member declares,
-// and deliver exactly that much whenever a member reads to its end without a fault.
+// The archive appended to a module file is outside input, and so are the module's PE headers and
+// certificate table when it was signed. Whatever the file's bytes, reading its directory and
+// every member must stay inside them, deliver no more than each member declares, exactly that
+// much whenever a member reads to its end without a fault, and nothing of a member that fails.
 
 #include <cstddef>
 #include <cstdint>
@@ -54,8 +55,10 @@ void ReadMembers(const ResourceArchive::ByteSource& source,
     std::uint64_t first = 0;
     const ArchiveFault fault = ReadToEnd(reader, 1000, first);
     if (fault == ArchiveFault::kNone) Check(first == reader.size());
+    // A member is checked whole before its first byte: one that fails hands out nothing.
+    if (fault != ArchiveFault::kNone) Check(first == 0);
     // The same member read again, in other chunks, gives the same outcome.
-    Check(reader.Rewind() == ArchiveFault::kNone);
+    Check(reader.Rewind() == fault);
     std::uint64_t second = 0;
     Check(ReadToEnd(reader, 4093, second) == fault);
     if (fault == ArchiveFault::kNone) Check(second == first);

@@ -16,6 +16,8 @@ const char* DescribeFault(ArchiveFault fault) noexcept {
     case ArchiveFault::kNone: return "no fault";
     case ArchiveFault::kNoArchive: return "the file carries no ZIP archive";
     case ArchiveFault::kDamagedDirectory: return "the archive's central directory is damaged";
+    case ArchiveFault::kBadCertificateTable:
+      return "the module's certificate table lies outside the file or does not end it";
     case ArchiveFault::kMultiDisk: return "the archive spans several disks";
     case ArchiveFault::kZip64: return "ZIP64 archives and members are not supported";
     case ArchiveFault::kNotFound: return "the archive has no member of that name";

@@ -12,6 +12,7 @@ enum class ArchiveFault {
   kNone,
   kNoArchive,           // no end-of-central-directory record at the end of the file
   kDamagedDirectory,    // the central directory lies outside the file or its entries overrun it
+  kBadCertificateTable, // the module's certificate table lies outside the file or does not end it
   kMultiDisk,           // the archive spans several disks
   kZip64,               // ZIP64 records or fields
   kNotFound,            // no member of that name

@@ -2,7 +2,8 @@
 // The central directory of the ZIP archive at the end of a file, found through its
 // end-of-central-directory record. Offsets in the directory count from the archive's own start,
 // which lies wherever the module's bytes end; an archive whose offsets count from the file's
-// start (as `zip -A` leaves it) reads the same way, its start being the file's.
+// start (as `zip -A` leaves it) reads the same way, its start being the file's. On a module
+// signed after the archive was appended, the archive ends where the certificate table starts.
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,10 @@ enum class ArchivePlacement {
 
 class ZipDirectory {
  public:
-  // Reads the directory from the end of `source`. On a fault the directory stays empty.
+  // Reads the directory from the end of `source`: from the end of the file, or, when an appended
+  // archive's file is a PE module whose security directory names a certificate table, from where
+  // that table starts, up to 7 zero bytes of alignment before it allowed. That table must end
+  // the file. On a fault the directory stays empty.
   ArchiveFault Read(const ByteSource& source, ArchivePlacement placement);
 
   // Checks that the first member named `name` can be read (not ZIP64, not encrypted, stored or

@@ -1,7 +1,8 @@
 #pragma once
 // The ZIP records that the resource library reads and the append-archive tool writes: signatures,
 // fixed sizes and field offsets, little-endian throughout. Only what a single-disk archive of
-// stored and deflated members without ZIP64 needs.
+// stored and deflated members without ZIP64 needs; then the PE fields that locate a signed
+// module's certificate table.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,9 @@ constexpr std::size_t kMaxCommentSize = 0xFFFF;
 // Local file header.
 constexpr std::size_t kLocalFlags = 6;
 constexpr std::size_t kLocalMethod = 8;
+constexpr std::size_t kLocalCrc = 14;
+constexpr std::size_t kLocalCompressedSize = 18;
+constexpr std::size_t kLocalSize = 22;
 constexpr std::size_t kLocalNameLength = 26;
 constexpr std::size_t kLocalExtraLength = 28;
 
@@ -49,6 +53,8 @@ constexpr std::size_t kEndCommentLength = 20;
 
 // General purpose flags: bit 0 encrypted, bit 6 strong encryption, bit 13 masked local headers.
 constexpr std::uint16_t kEncryptionFlags = 0x0001 | 0x0040 | 0x2000;
+// Bit 3: CRC-32 and sizes follow the data; the local header may hold zeros for them.
+constexpr std::uint16_t kDataDescriptorFlag = 0x0008;
 
 constexpr std::uint16_t kMethodStored = 0;
 constexpr std::uint16_t kMethodDeflated = 8;
@@ -79,4 +85,27 @@ inline void Store32(unsigned char* p, std::uint32_t value) {
 }
 
 }  // namespace Zip
+
+// The few fields of a PE module that say where its certificate table lies (the security data
+// directory, number 4, holds a file offset, not an address). The table is 8-byte aligned, so up
+// to 7 zero bytes may stand between the module's other bytes and it.
+namespace Pe {
+
+constexpr std::size_t kDosHeaderSize = 64;
+constexpr std::size_t kNewHeaderOffset = 0x3C;  // e_lfanew
+constexpr std::uint32_t kSignature = 0x00004550;  // "PE\0\0"
+constexpr std::size_t kFileHeaderSize = 20;
+constexpr std::size_t kOptionalHeaderSizeField = 16;  // in the file header
+constexpr std::uint16_t kMagic32 = 0x10B;
+constexpr std::uint16_t kMagic64 = 0x20B;
+// In the optional header: the count of data directories, and the directories themselves.
+constexpr std::size_t kDirectoryCount32 = 92;
+constexpr std::size_t kDirectories32 = 96;
+constexpr std::size_t kDirectoryCount64 = 108;
+constexpr std::size_t kDirectories64 = 112;
+constexpr std::size_t kDirectorySize = 8;
+constexpr std::uint32_t kSecurityDirectory = 4;
+constexpr std::size_t kCertificateAlignment = 8;
+
+}  // namespace Pe
 }  // namespace ResourceArchive

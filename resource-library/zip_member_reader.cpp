@@ -31,6 +31,24 @@ ZipMemberReader::ZipMemberReader(const ByteSource& source, MemberLocation locati
     if (!inflater_->ready) fault_ = ArchiveFault::kNoMemory;
     input_.resize(std::min<std::size_t>(kInputChunk, location_.compressedSize));
   }
+  if (fault_ == ArchiveFault::kNone) CheckWhole();
+}
+
+// Decodes the member once to its declared end, so that its size and CRC-32 are known good
+// before a byte of it is handed out: a reader that stops early would otherwise take damaged
+// bytes for good ones. A member found damaged keeps its fault for good.
+void ZipMemberReader::CheckWhole() {
+  std::vector<unsigned char> scratch(std::min<std::size_t>(kInputChunk, location_.size));
+  ArchiveFault fault = ArchiveFault::kNone;
+  do {
+    std::size_t got = 0;
+    fault = Read(scratch.data(), scratch.size(), got);
+  } while (fault == ArchiveFault::kNone && !verified_);
+  if (fault != ArchiveFault::kNone) {
+    damage_ = fault;
+    return;
+  }
+  Restart();
 }
 
 ZipMemberReader::~ZipMemberReader() = default;
@@ -129,6 +147,11 @@ ArchiveFault ZipMemberReader::Verify() {
 }
 
 ArchiveFault ZipMemberReader::Rewind() {
+  if (damage_ != ArchiveFault::kNone) return Fail(damage_);
+  return Restart();
+}
+
+ArchiveFault ZipMemberReader::Restart() {
   consumed_ = produced_ = 0;
   crc_ = 0;
   streamEnded_ = verified_ = false;

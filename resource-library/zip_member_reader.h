@@ -1,7 +1,8 @@
 #pragma once
-// Reads one member's data, stored or deflated, checking it against its directory entry as it
-// goes: a member that gives more bytes than declared, fewer, or other bytes than its CRC-32
-// says fails the read that reaches its declared end.
+// Reads one member's data, stored or deflated, checked against its directory entry: the reader
+// decodes the whole member once when it is made, and a member that gives more bytes than
+// declared, fewer, or other bytes than its CRC-32 says fails every read and rewind, before any
+// byte of it is handed out. The reads check again as they reach the declared end.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,7 +25,7 @@ class ZipMemberReader : private Common::NonCopyable {
   // Delivers up to `count` bytes and stores in `got` how many, also when it fails; fewer than
   // asked without a fault means the end. After a fault every read fails with it until Rewind.
   ArchiveFault Read(void* buffer, std::size_t count, std::size_t& got);
-  // Back to the first byte, clearing any fault.
+  // Back to the first byte, clearing any fault but the damage found when the reader was made.
   ArchiveFault Rewind();
 
   // The declared size.
@@ -42,6 +43,8 @@ class ZipMemberReader : private Common::NonCopyable {
   ArchiveFault FinishDeflated();
   ArchiveFault Verify();
   ArchiveFault Fail(ArchiveFault fault);
+  void CheckWhole();
+  ArchiveFault Restart();
 
   const ByteSource& source_;
   const MemberLocation location_;
@@ -53,6 +56,7 @@ class ZipMemberReader : private Common::NonCopyable {
   bool streamEnded_ = false;
   bool verified_ = false;
   ArchiveFault fault_ = ArchiveFault::kNone;
+  ArchiveFault damage_ = ArchiveFault::kNone;  // found by the check when the reader was made
   std::int32_t systemError_ = 0;
 };
 

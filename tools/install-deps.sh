@@ -15,6 +15,8 @@ packages=(
   gnuplot-nox linux-perf
   # the Windows build and Wine to run it
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
+  # signing of the DLLs, and the test of signed copies with a throwaway certificate
+  osslsigncode openssl
 )
 
 missing=()

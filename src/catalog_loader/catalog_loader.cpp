@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <utility>
 
 #include "errors/error.h"
 #include "catalog_loader/message_catalog_format.h"
@@ -27,6 +28,33 @@ std::uint32_t TerminatedLength(const unsigned char* block, std::uint32_t size) {
   return 0;
 }
 
+// Any real catalog's text block fits the first piece, and is read with one read.
+constexpr std::uint32_t kFirstTextPiece = 64 * 1024;
+
+// Reads the `textSize` bytes of the text block into one allocation. The file's size is never
+// asked, so a damaged textSize must not make the library allocate what the file does not hold:
+// the block starts at one piece and doubles while the reads deliver in full, so it stays below
+// twice the bytes that arrived (plus the first piece).
+bool ReadTextBlock(si_file& file, std::uint32_t textSize,
+                   std::unique_ptr<unsigned char[]>& block) {
+  std::uint32_t capacity = std::min(textSize, kFirstTextPiece);
+  block.reset(new (std::nothrow) unsigned char[capacity]);
+  if (block == nullptr) return false;
+  std::uint32_t filled = 0;
+  for (;;) {
+    ReadExactly(file, block.get() + filled, capacity - filled);
+    if (file.has_error()) return false;
+    filled = capacity;
+    if (filled == textSize) return true;
+    capacity = static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(textSize, std::uint64_t{filled} * 2));
+    std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[capacity]);
+    if (grown == nullptr) return false;
+    std::copy_n(block.get(), filled, grown.get());
+    block = std::move(grown);
+  }
+}
+
 // Leaves the table all null unless the load completes, so that a failed load leaves neither
 // raw offsets nor pointers into a block about to be freed.
 class TableReset {
@@ -42,36 +70,24 @@ class TableReset {
   std::uint32_t count_;
 };
 
-}  // namespace
-
-bool LoadMessageCatalog(const char* fileName, const WideChar** table,
-                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock) {
-  if (catalogFileOpener == nullptr) return false;
-  const std::unique_ptr<si_file> file = catalogFileOpener(fileName);
-  if (file == nullptr) return false;
+bool LoadFrom(si_file& file, const WideChar** table, std::uint32_t expectedCount,
+              std::unique_ptr<unsigned char[]>& textBlock) {
   TableReset reset(table, expectedCount);
 
   unsigned char header[sizeof(MessageCatalogHeader)];
-  ReadExactly(*file, header, sizeof header);
-  if (file->has_error()) return false;
+  ReadExactly(file, header, sizeof header);
+  if (file.has_error()) return false;
   const std::uint32_t count = Little32(header);
   const std::uint32_t textSize = Little32(header + 4);
   if (count != expectedCount) return false;
   const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
-  // A damaged size must not make the library allocate more than the file holds. A stream that
-  // cannot tell its size answers 0; the reads below still find a short file.
-  const std::uint64_t fileSize = file->size();
-  if (file->has_error()) return false;
-  if (fileSize != 0 && fileSize < sizeof header + offsetsSize + textSize) return false;
-
+  // The file's size is never asked: a resource library may fail or misreport it, and the reads
+  // themselves find a file shorter than it says.
   unsigned char* const offsets = reinterpret_cast<unsigned char*>(table) + offsetsSize;
-  ReadExactly(*file, offsets, offsetsSize);
-  if (file->has_error()) return false;
+  ReadExactly(file, offsets, offsetsSize);
+  if (file.has_error()) return false;
 
-  textBlock.reset(new (std::nothrow) unsigned char[textSize]);
-  if (textBlock == nullptr) return false;
-  ReadExactly(*file, textBlock.get(), textSize);
-  if (file->has_error()) return false;
+  if (!ReadTextBlock(file, textSize, textBlock)) return false;
 
   // In increasing order: the pointer stored for entry i covers only offsets already read. Texts
   // are used in place as 16-bit units, so an odd offset is as damaged as one past the block.
@@ -84,6 +100,19 @@ bool LoadMessageCatalog(const char* fileName, const WideChar** table,
   SetCatalogTextRange(textBlock.get(), textBlock.get() + textSize);
   reset.Keep();
   return true;
+}
+
+}  // namespace
+
+bool LoadMessageCatalog(const char* fileName, const WideChar** table,
+                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
+                        Error* fileError) {
+  if (catalogFileOpener == nullptr) return false;
+  const std::unique_ptr<si_file> file = catalogFileOpener(fileName);
+  if (file == nullptr) return false;
+  const bool loaded = LoadFrom(*file, table, expectedCount, textBlock);
+  if (!loaded && fileError != nullptr && file->has_error()) *fileError = file->error;
+  return loaded;
 }
 
 }  // namespace Common

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/text.h"
+#include "errors/error.h"
 #include "streams/file_object.h"
 
 namespace Common {
@@ -23,8 +24,12 @@ extern CatalogFileOpener catalogFileOpener;
 // once, and the block is published as the catalog range of the error model. False, with the
 // table all null and the range left alone, when there is no opener or file, the file is shorter
 // than it says, its count is not `expectedCount`, an offset or text leaves the block, or the
-// block cannot be allocated. An error thrown by the opener propagates.
+// block cannot be allocated. The file's size is never asked: a catalog whose text block is up
+// to 64 KB is read with three reads (header, offsets, text block); a larger block is read in
+// pieces that double, so that its allocation follows the bytes that arrive. When the load fails because the file is in error, that error is
+// stored in `*fileError` (if given). An error thrown by the opener propagates.
 bool LoadMessageCatalog(const char* fileName, const WideChar** table,
-                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock);
+                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
+                        Error* fileError = nullptr);
 
 }  // namespace Common

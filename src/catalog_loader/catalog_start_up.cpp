@@ -24,9 +24,13 @@ unsigned char* loadedTextBlock = nullptr;
 
 void StartMessageCatalog() {
   std::unique_ptr<unsigned char[]> block;
+  Error fileError;
   if (!LoadMessageCatalog(kCatalogFileName, CatalogTable(),
-                          static_cast<std::uint32_t>(kCatalogEntryCount), block)) {
-    throw Error(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
+                          static_cast<std::uint32_t>(kCatalogEntryCount), block, &fileError)) {
+    // The file's own error (a damaged member, a failed read) says why.
+    Error failure(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
+    SetReason(failure, fileError);
+    throw failure;
   }
   loadedTextBlock = block.release();
 }

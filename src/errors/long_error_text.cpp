@@ -82,8 +82,8 @@ void AppendParameterLine(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
-void AppendBlock(WideString& out, const ErrorRecord* record) {
-  out += *separator;
+void AppendBlock(WideString& out, const ErrorRecord* record, const WideString& separatorLine) {
+  out += separatorLine;
   out += kLineBreak;
   AppendCaption(out, CatalogEntry::kCodeCaption);
   AppendNumber(out, record->code & 0xFFFF);
@@ -100,23 +100,80 @@ void AppendBlock(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
-}  // namespace
+// The next record the walk shows, or null where the chain ends.
+const ErrorRecord* NextShown(const ErrorRecord* record) {
+  const ErrorRecord* next = record->reason;
+  return next != nullptr && next->code != 0 ? next : nullptr;
+}
 
-WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
+// How many records of the chain from `first` (code not 0) the text shows: up to its end, or,
+// when a host's reason links come back to a record already passed, each record once. Brent's
+// cycle finding over the links keeps the check in constant memory.
+std::size_t ShownRecords(const ErrorRecord* first) {
+  std::size_t power = 1;
+  std::size_t loop = 1;
+  std::size_t passed = 1;
+  const ErrorRecord* tortoise = first;
+  const ErrorRecord* hare = NextShown(first);
+  while (hare != tortoise) {
+    if (hare == nullptr) return passed;
+    if (power == loop) {
+      tortoise = hare;
+      power *= 2;
+      loop = 0;
+    }
+    hare = NextShown(hare);
+    ++loop;
+    ++passed;
+  }
+  // A loop of `loop` records: the records before it, then each of it once.
+  const ErrorRecord* lead = first;
+  for (std::size_t i = 0; i < loop; ++i) lead = NextShown(lead);
+  std::size_t before = 0;
+  for (const ErrorRecord* start = first; start != lead; ++before) {
+    start = NextShown(start);
+    lead = NextShown(lead);
+  }
+  return before + loop;
+}
 
-WideString BuildLongErrorText(const Error& error) {
+WideString LongText(const Error& error, const WideString& separatorLine) {
   const ErrorRecord* const record = error.Record();
   WideString text = MessageOf(record);
   if (record == nullptr || record->code == 0) return text;
   text += kLineBreak;
   AppendCaption(text, CatalogEntry::kDetailsHeading);
   text += kLineBreak;
-  for (const ErrorRecord* current = record; current != nullptr && current->code != 0;
-       current = current->reason) {
-    AppendBlock(text, current);
+  const ErrorRecord* current = record;
+  for (std::size_t shown = ShownRecords(record); shown > 0; --shown) {
+    AppendBlock(text, current, separatorLine);
+    current = current->reason;
   }
-  text += *separator;
+  text += separatorLine;
   return text;
+}
+
+}  // namespace
+
+WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
+
+WideString BuildLongErrorText(const Error& error) { return LongText(error, *separator); }
+
+WideString OneLineErrorText(const Error& error) {
+  // A bar instead of the separator line: blocks stay apart in far fewer characters.
+  const WideString text = LongText(error, WideString(1, '|'));
+  WideString line;
+  line.reserve(text.size());
+  for (const WideChar c : text) {
+    const bool lineBreak = c == kLineBreak || c == 0x000D;
+    if (!lineBreak) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 void MakeSeparatorLine() { separator = new (separatorStorage) WideString(kSeparatorLength, '-'); }

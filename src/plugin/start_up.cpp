@@ -8,6 +8,7 @@ bool StartUpSequence::Start() noexcept {
       if (steps_[done_].start) steps_[done_].start();
     return true;
   } catch (...) {
+    if (report_) report_(steps_[done_]);
     Stop();
     return false;
   }

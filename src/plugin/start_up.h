@@ -8,21 +8,30 @@ namespace Plugin {
 struct StartUpStep {
   void (*start)();  // may throw: the start-up then fails; null for state made on first use
   void (*stop)();   // null when there is nothing to undo; must not throw
+  const char* name = nullptr;  // what a report of its failure calls it
 };
+
+// Told of a step whose start threw, while its exception is being handled (std::current_exception
+// gives it) and before any step is undone. Must not throw.
+using StepFailureReport = void (*)(const StartUpStep& step) noexcept;
 
 // Runs steps in order and remembers how far it got, so that stopping undoes exactly the steps
 // that completed, last first, after a full or a failed start alike.
 class StartUpSequence {
  public:
-  constexpr StartUpSequence(const StartUpStep* steps, int count) : steps_(steps), count_(count) {}
+  constexpr StartUpSequence(const StartUpStep* steps, int count,
+                            StepFailureReport report = nullptr)
+      : steps_(steps), count_(count), report_(report) {}
 
-  // False when a step threw; the steps before it have been undone again. No exception leaves.
+  // False when a step threw; the failure has been reported and the steps before it undone
+  // again. No exception leaves.
   bool Start() noexcept;
   void Stop() noexcept;
 
  private:
   const StartUpStep* steps_;
   int count_;
+  StepFailureReport report_;
   int done_ = 0;
 };
 

@@ -63,7 +63,9 @@ CatalogImage NumberedCatalog(std::uint32_t count = 992) {
   return image;
 }
 
-enum class Fault { kNone, kReadError, kShortRead, kSizeError, kSizeUnknown };
+// The size faults are those a resource library's size export may show: it fails, or it answers
+// a size that is not the file's.
+enum class Fault { kNone, kReadError, kShortRead, kSizeFails, kSizeTooSmall, kSizeTooLarge };
 
 // The file that the test's opener serves next, and the fault it shows on which read.
 struct ServedFile {
@@ -71,6 +73,8 @@ struct ServedFile {
   std::string bytes;
   Fault fault = Fault::kNone;
   int faultyRead = 0;  // 1 for the first read
+  int reads = 0;       // the reads and size requests the loader made of it
+  int sizeRequests = 0;
 } served;
 
 // The served bytes in memory; on the faulty read it records a read error after delivering
@@ -83,6 +87,7 @@ class FaultyFile : public Common::buf_ifile<unsigned char> {
         faultyRead_(faultyRead) {}
 
   void read(void* buffer, std::uint64_t count, std::uint64_t* got) override {
+    ++served.reads;
     const bool faulty = ++reads_ == faultyRead_;
     if (faulty && fault_ == Fault::kShortRead && count > 0) --count;
     buf_ifile::read(buffer, count, got);
@@ -90,8 +95,10 @@ class FaultyFile : public Common::buf_ifile<unsigned char> {
   }
 
   std::uint64_t size() override {
-    if (fault_ == Fault::kSizeError) record_error(Error(1, 0x00040001));
-    if (fault_ == Fault::kSizeUnknown) return 0;  // a resource library without a size export
+    ++served.sizeRequests;
+    if (fault_ == Fault::kSizeFails) record_error(Error(1, 0x00040001));
+    if (fault_ == Fault::kSizeTooSmall) return 8;
+    if (fault_ == Fault::kSizeTooLarge) return 0xFFFFFFFFFFFF;
     return buf_ifile::size();
   }
 
@@ -267,7 +274,6 @@ TEST_F(MessageCatalogLoad, RejectsEveryReadThatFailsOrFallsShort) {
       {"short header", Fault::kShortRead, 1},
       {"short offsets", Fault::kShortRead, 2},
       {"short text block", Fault::kShortRead, 3},
-      {"size that fails", Fault::kSizeError, 0},
   };
   for (const StreamFaultCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,16 +283,75 @@ TEST_F(MessageCatalogLoad, RejectsEveryReadThatFailsOrFallsShort) {
   }
 }
 
-TEST_F(MessageCatalogLoad, StreamThatCannotTellItsSizeStillLoadsASoundCatalog) {
-  served.fault = Fault::kSizeUnknown;
-  served.bytes = NumberedCatalog().Bytes();
-  ASSERT_NO_THROW(Common::StartMessageCatalog());
-  EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
-  // And a damaged size is then found by the short read of the text block.
-  Common::StopMessageCatalog();
+// Header, offsets, text block: three reads, and the file's size is never asked, so a size that
+// fails or is wrong changes nothing. A text size beyond the file is found by the short read.
+TEST_F(MessageCatalogLoad, ReadsThreeTimesAndNeverAsksTheSize) {
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {{"size that fails", Fault::kSizeFails},
+               {"size too small", Fault::kSizeTooSmall},
+               {"size too large", Fault::kSizeTooLarge}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    served = ServedFile();
+    served.fault = c.fault;
+    served.bytes = NumberedCatalog().Bytes();
+    ASSERT_NO_THROW(Common::StartMessageCatalog());
+    EXPECT_EQ(NonNullEntries(), Common::kCatalogEntryCount);
+    EXPECT_EQ(served.reads, 3);
+    EXPECT_EQ(served.sizeRequests, 0);
+    Common::StopMessageCatalog();
+
+    CatalogImage image = NumberedCatalog();
+    image.textSize += 2;
+    ExpectRejected(image.Bytes());
+    EXPECT_EQ(served.sizeRequests, 0);
+  }
+}
+
+// A text block beyond the first 64 KB piece is read in growing pieces into one block: the texts
+// on either side of each piece's end come out whole.
+TEST_F(MessageCatalogLoad, LargeTextBlockLoadsAcrossItsPieces) {
   CatalogImage image = NumberedCatalog();
-  image.textSize += 2;
-  ExpectRejected(image.Bytes());
+  const std::size_t text = image.block.size();
+  image.block.append(200000, 'y');  // 100000 units of 'y' ('y' and a zero byte: "祹")
+  image.block += std::string(2, '\0');
+  image.offsets[991] = static_cast<std::uint32_t>(text);
+  image.textSize = static_cast<std::uint32_t>(image.block.size());
+  served.fault = Fault::kSizeFails;  // a file object that counts its reads
+  served.bytes = image.Bytes();
+  ASSERT_NO_THROW(Common::StartMessageCatalog());
+  EXPECT_EQ(WideString(CatalogTable()[0]), u"0");
+  EXPECT_EQ(WideString(CatalogTable()[991]).size(), 100000u);
+  EXPECT_GT(served.reads, 3);
+  EXPECT_EQ(served.sizeRequests, 0);
+}
+
+// The start-up's error says why: a file in error is its reason; damage the reads cannot see
+// (here a wrong count) leaves it without one.
+TEST_F(MessageCatalogLoad, FileErrorIsTheReasonOfTheFailedStart) {
+  const struct {
+    const char* what;
+    Fault fault;
+    std::string bytes;
+    std::uint32_t reasonCode;  // 0: no reason
+  } cases[] = {{"read error", Fault::kReadError, NumberedCatalog().Bytes(), 0x00040001},
+               {"wrong count", Fault::kNone, NumberedCatalog(991).Bytes(), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    served = ServedFile();
+    served.fault = c.fault;
+    served.faultyRead = 2;
+    served.bytes = c.bytes;
+    try {
+      Common::StartMessageCatalog();
+      ADD_FAILURE() << "loaded";
+    } catch (const Error& error) {
+      EXPECT_EQ(error.code(), 0x00040001u);
+      EXPECT_EQ(Common::Reason(error).code(), c.reasonCode);
+    }
+  }
 }
 
 TEST_F(MessageCatalogLoad, FailsWithoutAnOpenerOrAFile) {

@@ -95,6 +95,30 @@ TEST_F(DllCatalog, DamagedCatalogFailsTheLoadAndTheHostGoesOn) {
   EXPECT_EQ(LoadError(), 0u);
 }
 
+// A catalog whose text was changed and whose CRC-32 was left stale fails the load, also when the
+// member declares more bytes than the loader reads (it reads up to the end of the text block).
+// With the CRC-32 brought up to date the same members load.
+TEST_F(DllCatalog, ChangedTextWithAStaleCrcFailsTheLoadWhateverTheDeclaredSize) {
+  CatalogBytes original;
+  original.block = std::string("A\0\0\0", 4);
+  CatalogBytes changed = original;
+  changed.block[0] = 'B';
+  for (const bool deflate : {false, true}) {
+    for (const std::size_t beyond : {std::size_t{0}, std::size_t{1}, std::size_t{64}}) {
+      SCOPED_TRACE(::testing::Message() << (deflate ? "deflated" : "stored") << ", declared size +"
+                                        << beyond);
+      const std::string after(beyond, 'z');
+      ResourceTest::FixtureMember member("hollin.msg", changed.Build() + after, deflate);
+      member.crc = ResourceTest::Crc32(original.Build() + after);
+      Place({member});
+      EXPECT_EQ(LoadError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+      member.crc.reset();
+      Place({member});
+      EXPECT_EQ(LoadError(), 0u);
+    }
+  }
+}
+
 TEST_F(DllCatalog, MissingCatalogOrArchiveFailsTheLoad) {
   Place({{"resource.xml", "not the catalog"}});
   EXPECT_EQ(LoadError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));

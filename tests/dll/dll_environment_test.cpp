@@ -99,7 +99,7 @@ class CurrentDirectory {
 
 // The string loader gives the component directories' key paths only: without it nothing of the
 // component directories is read and the library still loads. The catalog needs the Ext open and
-// the read; the size is asked for but optional.
+// the read; its size is never asked.
 TEST(DllEnvironment, ResourceLibraryWithoutAnExport) {
   const struct {
     const char* missing;
@@ -146,8 +146,8 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
       {L"OpenResourceFileExtApi", kFails},
       {L"OpenResourceFileZipApi", kLoads},
       {L"ReadResourceFileApi", kFails},
-      // A size that fails is an error of the catalog's file, unlike a size not offered at all.
-      {L"SizeResourceFileApi", kFails},
+      // The catalog is read without asking its size.
+      {L"SizeResourceFileApi", kLoads},
       {L"RewindResourceFileApi", kLoads},
       {L"GetResourceFileErrorApi", kLoads},
   };
@@ -162,6 +162,21 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
   }
   // The same process loads the library once the operations work again.
   EXPECT_EQ(placed.LoadError(), kLoads);
+}
+
+// A size export that lies, too small or too large, changes nothing: the catalog's three reads
+// never ask it.
+TEST(DllEnvironment, ResourceLibraryWhoseSizeLies) {
+  PlacedPlugin placed(L"steered");
+  placed.PlaceModule(BuiltPlugin());
+  placed.PlaceResourceLibrary(Variant(L"steered"));
+  for (const wchar_t* lie : {L"0", L"8", L"18446744073709551615"}) {
+    SCOPED_TRACE(::testing::Message() << "size " << lie);
+    SetEnvironmentVariableW(L"HOLLIN_LYING_RESOURCE_SIZE", lie);
+    EXPECT_EQ(placed.LoadError(), kLoads);
+    ExpectServesTraces(placed);
+    SetEnvironmentVariableW(L"HOLLIN_LYING_RESOURCE_SIZE", nullptr);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -411,6 +426,92 @@ TEST(DllEnvironment, UnreadableKeysReadAsEmpty) {
 
 // ---------------------------------------------------------------------------------------------
 // Failed loads
+
+// The debug strings that this process writes while one lives, caught as the exception that
+// OutputDebugString raises for a debugger: the wide form where the system raises one (Windows),
+// else the narrow one (Wine turns a wide string into a narrow one first).
+class DebugStrings {
+ public:
+  DebugStrings() : handler_(AddVectoredExceptionHandler(1, &Catch)) { Lines().clear(); }
+  ~DebugStrings() { RemoveVectoredExceptionHandler(handler_); }
+  DebugStrings(const DebugStrings&) = delete;
+  DebugStrings& operator=(const DebugStrings&) = delete;
+
+  static std::vector<std::wstring>& Lines() {
+    static std::vector<std::wstring> lines;
+    return lines;
+  }
+
+ private:
+  static LONG CALLBACK Catch(EXCEPTION_POINTERS* pointers) {
+    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
+    static bool wide = false;
+    if (record.ExceptionCode == 0x4001000A && record.NumberParameters >= 2) {  // wide
+      wide = true;
+      Lines().emplace_back(reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]));
+    } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C && record.NumberParameters >= 2 &&
+               !wide) {
+      const char* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
+      Lines().emplace_back(text, text + std::strlen(text));
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+
+  PVOID handler_;
+};
+
+// A failed start-up says why before the load fails: one debug line with the module's path, the
+// step that failed and the error's long text on one line.
+TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
+  const std::string plugin = BuiltPlugin();
+  const std::size_t bare = PluginTest::ReadFileBytes(BuildFolder() + L"bare\\hollin.dll").size();
+  const struct {
+    const wchar_t* name;
+    const char* description;
+    std::string module;
+    std::wstring resourceLibrary;  // empty: none beside the plug-in
+    const wchar_t* registered;     // null: no value
+    const wchar_t* step;
+    std::vector<std::wstring> because;  // each in the line
+  } rows[] = {
+      {L"none", "no resource library", plugin, L"", nullptr, L"component registration",
+       {L"resource.dll"}},
+      {L"relative", "a registered name that is not a full path", plugin, BuiltResourceLibrary(),
+       L"resource.dll", L"component registration", {L"resource.dll"}},
+      {L"catalog", "a damaged catalog", WithDamagedMember(plugin, bare, "hollin.msg"),
+       BuiltResourceLibrary(), nullptr, L"message catalog", {L"hollin.msg"}},
+  };
+  SavedRegistryValue value(kCommonComponents, L"resource.dll");
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.description);
+    PlacedPlugin placed(std::wstring(L"said-") + row.name);
+    placed.PlaceModule(row.module);
+    placed.PlaceResourceLibrary(row.resourceLibrary);
+    value.Remove();
+    if (row.registered) value.Set(REG_SZ, row.registered);
+    const DebugStrings strings;
+    ASSERT_EQ(placed.LoadError(), kFails);
+    std::vector<std::wstring> ours;
+    for (const std::wstring& line : DebugStrings::Lines())
+      if (line.rfind(L"hollin: ", 0) == 0) ours.push_back(line);
+    ASSERT_EQ(ours.size(), 1u);
+    const std::wstring& line = ours[0];
+    SCOPED_TRACE(std::string(line.begin(), line.end()));
+    EXPECT_EQ(line.rfind(L"hollin: start-up of " + placed.PluginPath() + L" failed at step \"" +
+                             row.step + L"\": ", 0),
+              0u);
+    EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
+    for (const std::wstring& part : row.because) EXPECT_NE(line.find(part), std::wstring::npos);
+  }
+  // A load that succeeds writes no such line.
+  PlacedPlugin placed(L"said-nothing");
+  placed.PlaceModule(plugin);
+  placed.PlaceResourceLibrary(BuiltResourceLibrary());
+  value.Remove();
+  const DebugStrings strings;
+  EXPECT_EQ(placed.LoadError(), kLoads);
+  for (const std::wstring& line : DebugStrings::Lines()) EXPECT_NE(line.rfind(L"hollin: ", 0), 0u);
+}
 
 // Each way the start-up fails, two hundred times in this process: every load fails, and the
 // handles, private bytes, heap bytes and TLS indexes in use stay as they were. The failure is an

@@ -112,6 +112,39 @@ TEST_F(DllLongErrorTextTest, HostRecordsAreOnlyRead) {
   }
 }
 
+// A reason chain that loops back on itself, directly or after several records, is shown with
+// each record once, by the export and by the error trace alike.
+TEST_F(DllLongErrorTextTest, LoopingChainShowsEachRecordOnce) {
+  const struct {
+    std::size_t count;
+    std::size_t loopsBackTo;
+  } cases[] = {{1, 0}, {2, 0}, {5, 0}, {5, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records, back to " << c.loopsBackTo);
+    TestSupport::LoopedChain chain(c.count, c.loopsBackTo);
+    const Common::Error handle(&chain.first());
+    const std::wstring text = PluginTest::LongErrorText(plugin_, &handle);
+    for (std::size_t i = 0; i < c.count; ++i) {
+      const std::wstring message = L"record " + std::to_wstring(i) + L"\n";
+      const std::size_t at = text.find(message, text.find(L'\n'));
+      EXPECT_NE(at, std::wstring::npos) << i;
+      EXPECT_EQ(text.find(message, at + 1), std::wstring::npos) << i << " shown twice";
+    }
+    // A block opens with the separator line; so does the text's last line.
+    std::size_t separators = 0;
+    for (std::size_t at = text.find(TestSupport::kSeparator); at != std::wstring::npos;
+         at = text.find(TestSupport::kSeparator, at + 1))
+      ++separators;
+    EXPECT_EQ(separators, c.count + 1);
+
+    ReceivedEvents().clear();
+    plugin_.error(4, &handle);
+    ASSERT_EQ(ReceivedEvents().size(), 1u);
+    EXPECT_EQ(ReceivedEvents()[0].event.message, text);
+    ReceivedEvents().clear();
+  }
+}
+
 // An exception from a host operation reaches the host as it was thrown, from the export and
 // from the error trace; the records are as before and the library goes on delivering.
 TEST_F(DllLongErrorTextTest, HostExceptionReachesTheHost) {

@@ -35,6 +35,16 @@ void Record(EventManagement::Event* event) {
                   job.packedData.size()});
 }
 
+// A host's own error record: message "host error", no parameters.
+void Destroy(Common::ErrorRecord*) {}
+Common::ErrorRecord* Clone(const Common::ErrorRecord*) { return nullptr; }
+void Message(const Common::ErrorRecord*, Hollin::WideString& out) { out = L"host error"; }
+std::uint64_t Number(const Common::ErrorRecord*, const char*) { return 0; }
+const char* Narrow(const Common::ErrorRecord*, const char*) { return nullptr; }
+const Hollin::WideChar* Wide(const Common::ErrorRecord*, const char*) { return nullptr; }
+const char* Names(const Common::ErrorRecord*) { return nullptr; }
+const Common::ErrorKind kHostKind = {&Destroy, &Clone, {&Message}, &Number, &Narrow, &Wide, &Names};
+
 int Fail(const char* what) {
   std::printf("installed host: %s\n", what);
   return 1;
@@ -67,6 +77,15 @@ int main() {
   if (seen[0].packedBytes == 0 || seen[1].packedBytes == 0) {
     return Fail("an event carries no packed identity");
   }
-  std::printf("installed host: 2 events received\n");
+  // The long error text shows the captions of the catalog in the installed DLL's archive.
+  Common::ErrorRecord record{{1}, 0x00010002, nullptr, &kHostKind, 0x42};
+  const Common::Error handle(&record);
+  Hollin::WideChar* text = GetLongErrorText(&handle);
+  const std::wstring longText = text ? text : L"";
+  FreeExtendedErrorText(text);
+  if (longText.find(L"LineInfo: 42") == std::wstring::npos) {
+    return Fail("the long error text lacks the catalog's captions");
+  }
+  std::printf("installed host: 2 events received, captions shown\n");
   return 0;
 }

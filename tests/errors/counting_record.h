@@ -5,7 +5,9 @@
 // tests and the hosts of the real DLL use it. The test owns the record: Destroy and Clone only
 // count, and a record is never freed through its table.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -115,5 +117,25 @@ inline int CountingRecord::AllCalls() const {
   for (int count : calls) all += count;
   return all;
 }
+
+// `count` records, record i of code 0x00010001 + i, line tag i + 1 and message "record i",
+// each the reason of the one before it and the last one's reason record `loopsBackTo`: a chain
+// that a host's mistake made come back on itself.
+struct LoopedChain {
+  std::vector<std::unique_ptr<CountingRecord>> records;
+
+  LoopedChain(std::size_t count, std::size_t loopsBackTo) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::string message = "record " + std::to_string(i);
+      records.push_back(std::make_unique<CountingRecord>(
+          static_cast<std::uint32_t>(0x00010001 + i), i + 1,
+          Hollin::WideString(message.begin(), message.end())));
+    }
+    for (std::size_t i = 0; i + 1 < count; ++i)
+      records[i]->header.reason = &records[i + 1]->header;
+    records.back()->header.reason = &records[loopsBackTo]->header;
+  }
+  Common::ErrorRecord& first() { return records.front()->header; }
+};
 
 }  // namespace TestSupport

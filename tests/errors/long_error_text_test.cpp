@@ -190,6 +190,25 @@ TEST_F(LongErrorTextTest, ChainEndsAtTheFirstZeroCode) {
   EXPECT_EQ(beyond.AllCalls(), 0);
 }
 
+// A host's reason links that come back to a record already shown end the walk there: each
+// record is shown once, whichever record the loop returns to.
+TEST_F(LongErrorTextTest, LoopingChainShowsEachRecordOnce) {
+  const struct {
+    std::size_t count;
+    std::size_t loopsBackTo;
+  } cases[] = {{1, 0}, {2, 0}, {5, 0}, {2, 1}, {5, 2}, {5, 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records, back to " << c.loopsBackTo);
+    TestSupport::LoopedChain chain(c.count, c.loopsBackTo);
+    std::vector<Lines> blocks;
+    for (std::size_t i = 0; i < c.count; ++i)
+      blocks.push_back(Block(static_cast<std::uint32_t>(0x00010001 + i), i + 1, std::nullopt,
+                             W("record " + std::to_string(i))));
+    EXPECT_EQ(Common::BuildLongErrorText(Error::FromRecord(&chain.first())),
+              LongText(W("record 0"), blocks));
+  }
+}
+
 // A host's records are only read: no reference is left behind, and the text never destroys or
 // clones them.
 TEST_F(LongErrorTextTest, HostRecordsAreOnlyRead) {
@@ -277,6 +296,27 @@ TEST_F(LongErrorTextTest, UnpackedChainShowsTheSameLines) {
   delete[] packed;
   ASSERT_NE(unpacked.Record()->kind, error.Record()->kind);
   EXPECT_EQ(Common::BuildLongErrorText(unpacked), Common::BuildLongErrorText(error));
+}
+
+// The one-line form: the long text with a bar for each separator line and every run of line
+// breaks, CR LF of a system text among them, folded into one space.
+TEST_F(LongErrorTextTest, OneLineFormFoldsTheLineBreaks) {
+  CountingRecord cause(Common::kWindowsErrorCode, 0x7, W(""));
+  cause.names = "code";
+  cause.parameters = {{"code", std::nullopt, std::nullopt, 0x80070005}};
+  CountingRecord error(0x00010002, 0x42, W("failed"), &cause);
+  const WideString line = Common::OneLineErrorText(Handle(error));
+  EXPECT_EQ(line.find_first_of(W("\r\n")), WideString::npos);
+  WideString expected;
+  for (const WideString& part : TestSupport::SplitLines(Common::BuildLongErrorText(Handle(error)))) {
+    WideString folded = part == kSeparator ? W("|") : part;
+    while (!folded.empty() && (folded.back() == '\r' || folded.back() == ' ')) folded.pop_back();
+    if (folded.empty()) continue;
+    if (!expected.empty()) expected += ' ';
+    expected += folded;
+  }
+  EXPECT_EQ(line, expected);
+  EXPECT_EQ(line.rfind(W("failed ") + Caption(TestSupport::kDetailsHeading), 0), 0u);
 }
 
 TEST(LongErrorTextWithoutCatalog, CaptionsAreEmpty) {

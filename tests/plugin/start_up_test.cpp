@@ -41,4 +41,29 @@ TEST(StartUpSequence, FailureUndoesTheCompletedSteps) {
   EXPECT_EQ(journal, "+a+b-b-a");
 }
 
+// The failing step is reported once, with its exception still at hand, before any undo.
+TEST(StartUpSequence, FailureIsReportedBeforeTheUndo) {
+  static const Plugin::StartUpStep steps[] = {
+      {[] { journal += "+a"; }, [] { journal += "-a"; }, "first"},
+      {[] { throw std::runtime_error("out of luck"); }, [] { journal += "-x"; }, "second"},
+  };
+  journal.clear();
+  Plugin::StartUpSequence sequence(steps, 2, [](const Plugin::StartUpStep& step) noexcept {
+    journal += std::string("!") + step.name;
+    try {
+      throw;
+    } catch (const std::runtime_error& failure) {
+      journal += std::string(":") + failure.what();
+    }
+  });
+  EXPECT_FALSE(sequence.Start());
+  EXPECT_EQ(journal, "+a!second:out of luck-a");
+  // A sound start reports nothing.
+  journal.clear();
+  Plugin::StartUpSequence sound(steps, 1, [](const Plugin::StartUpStep&) noexcept { journal += "!"; });
+  EXPECT_TRUE(sound.Start());
+  sound.Stop();
+  EXPECT_EQ(journal, "+a-a");
+}
+
 }  // namespace

@@ -242,7 +242,7 @@ TEST_F(ResourceDll, FailedReadHandsOutItsErrorPacked) {
   char buffer[64];
   std::uint32_t got = 0xDEADBEEF;
   EXPECT_EQ(library->read(file, buffer, sizeof buffer, &got), 0);
-  EXPECT_EQ(got, 10u);  // what was delivered before the check at the end
+  EXPECT_EQ(got, 0u);  // the member is checked whole before any byte is handed out
 
   unsigned char packed[Resources::kResourceErrorBufferSize];
   std::memset(packed, 0xCC, sizeof packed);

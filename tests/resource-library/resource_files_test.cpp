@@ -97,21 +97,35 @@ TEST_F(ResourceFiles, MemberStaysReadableAfterTheCacheIsGone) {
   EXPECT_TRUE(file->LastError().IsEmpty());
 }
 
-TEST_F(ResourceFiles, FailedReadKeepsItsErrorAndRewindStartsAgain) {
+// A damaged member opens, but every read and rewind fails with its error, and not a byte of it
+// is handed out, however little is asked.
+TEST_F(ResourceFiles, DamagedMemberFailsEveryReadWithItsError) {
   auto file = ResourceArchive::OpenMember(Open(), "bad-crc.txt");
   ASSERT_NE(file, nullptr);
-  std::string buffer(64, '\0');
-  std::uint32_t got = 0xDEADBEEF;
-  EXPECT_FALSE(file->Read(buffer.data(), buffer.size(), got));
-  EXPECT_EQ(got, 10u);
-  const Common::Error error = file->LastError();
-  EXPECT_EQ(error.code(), 0x00040001u);
-  EXPECT_EQ(WideString(error.GetWide("token")), HOLLIN_WIDE("bad-crc.txt"));
+  for (const std::uint64_t asked : {std::uint64_t{64}, std::uint64_t{4}}) {
+    SCOPED_TRACE(asked);
+    std::string buffer(64, '\xCC');
+    std::uint32_t got = 0xDEADBEEF;
+    EXPECT_FALSE(file->Read(buffer.data(), asked, got));
+    EXPECT_EQ(got, 0u);
+    EXPECT_EQ(buffer, std::string(64, '\xCC'));
+    const Common::Error error = file->LastError();
+    EXPECT_EQ(error.code(), 0x00040001u);
+    EXPECT_EQ(WideString(error.GetWide("token")), HOLLIN_WIDE("bad-crc.txt"));
+    EXPECT_FALSE(file->Rewind());
+  }
+}
 
+TEST_F(ResourceFiles, RewindStartsAgain) {
+  auto file = ResourceArchive::OpenMember(Open(), "greeting.txt");
+  ASSERT_NE(file, nullptr);
+  std::string buffer(64, '\0');
+  std::uint32_t got = 0;
+  EXPECT_TRUE(file->Read(buffer.data(), buffer.size(), got));
+  const std::string whole = buffer.substr(0, got);
   EXPECT_TRUE(file->Rewind());
   EXPECT_TRUE(file->Read(buffer.data(), 4, got));
-  EXPECT_EQ(buffer.substr(0, got), "some");
-  EXPECT_EQ(file->LastError().code(), 0x00040001u);  // the last failure, until another
+  EXPECT_EQ(buffer.substr(0, got), whole.substr(0, 4));
 }
 
 TEST_F(ResourceFiles, OnlyReadableMembersOpen) {

@@ -4,6 +4,7 @@
 // otherwise calls the library's own; the operations without a result are the library's own.
 // The build links one such library per module definition file, each missing one export.
 
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
 
@@ -93,8 +94,16 @@ unsigned char SteeredReadResourceFileApi(Resources::ResourceFile file, void* buf
   return 0;
 }
 
+// Besides failing, the size can lie: HOLLIN_LYING_RESOURCE_SIZE holds the size it answers.
 unsigned char SteeredSizeResourceFileApi(Resources::ResourceFile file, std::uint64_t* size) {
-  return Fails("SizeResourceFileApi") ? 0 : SizeResourceFileApi(file, size);
+  if (Fails("SizeResourceFileApi")) return 0;
+  char lie[32] = {};
+  const DWORD length = ::GetEnvironmentVariableA("HOLLIN_LYING_RESOURCE_SIZE", lie, sizeof lie);
+  if (length > 0 && length < sizeof lie) {
+    *size = std::strtoull(lie, nullptr, 10);
+    return 1;
+  }
+  return SizeResourceFileApi(file, size);
 }
 
 unsigned char SteeredRewindResourceFileApi(Resources::ResourceFile file) {

@@ -158,7 +158,9 @@ TEST(ZipArchive, FindsEachMemberByExactNameAndTheFirstOfTwo) {
   }
 }
 
-TEST(ZipArchive, RewindStartsAgainAfterTheEndAndAfterAFault) {
+// A sound member reads again from its first byte after a rewind; a damaged one stays refused,
+// rewound or not, and never hands out a byte.
+TEST(ZipArchive, RewindStartsAgainButADamagedMemberStaysRefused) {
   FixtureMember member{"m", ResourceTest::Noise(3000, 3), true};
   member.crc = ResourceTest::Crc32(member.data) ^ 1;
   for (bool badCrc : {false, true}) {
@@ -174,13 +176,14 @@ TEST(ZipArchive, RewindStartsAgainAfterTheEndAndAfterAFault) {
     ZipMemberReader reader(exact.source, location);
     const ArchiveFault expected = badCrc ? ArchiveFault::kBadCrc : ArchiveFault::kNone;
     for (int pass = 0; pass < 2; ++pass) {
-      std::string buffer(4000, '\0');
-      std::size_t got = 0;
-      EXPECT_EQ(reader.Read(buffer.data(), 10, got), ArchiveFault::kNone);
-      EXPECT_EQ(buffer.substr(0, 10), m.data.substr(0, 10));
+      std::string buffer(4000, '\xCC');
+      std::size_t got = 99;
+      EXPECT_EQ(reader.Read(buffer.data(), 10, got), expected);
+      EXPECT_EQ(got, badCrc ? 0u : 10u);
+      EXPECT_EQ(buffer.substr(0, 10), badCrc ? std::string(10, '\xCC') : m.data.substr(0, 10));
       EXPECT_EQ(reader.Read(buffer.data(), buffer.size(), got), expected);
-      EXPECT_EQ(got, m.data.size() - 10);  // delivered, also when the check then fails
-      EXPECT_EQ(reader.Rewind(), ArchiveFault::kNone);
+      EXPECT_EQ(got, badCrc ? 0u : m.data.size() - 10);
+      EXPECT_EQ(reader.Rewind(), expected);
     }
   }
 }
@@ -267,6 +270,103 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
   }
 }
 
+// A module signed after its archive was appended: the certificate table follows the archive,
+// after up to 7 zero bytes that align it, and the members read as before.
+TEST(ZipArchive, SignedModuleArchiveEndsWhereItsCertificateTableStarts) {
+  for (const bool wide : {true, false}) {
+    for (std::size_t padding = 0; padding < 8; ++padding) {
+      SCOPED_TRACE(::testing::Message() << (wide ? "PE32+" : "PE32") << ", padding " << padding);
+      FixtureArchive archive = OneMember({"m", "signed member data", padding % 2 == 0},
+                                         ResourceTest::PeHeaders(wide) + "module");
+      // The comment's length moves the archive's end to each padding in turn.
+      const std::size_t unpadded = archive.Build().size();
+      archive.comment.assign(((8 - padding) % 8 + 8 - unpadded % 8) % 8, 'c');
+      const std::string bare = archive.Build();
+      const std::string file = ResourceTest::Signed(bare, 24, wide);
+      ASSERT_EQ(file.size(), bare.size() + padding + 24);
+      std::string contents;
+      EXPECT_STREQ(Name(ReadMember(file, contents, 1000)), Name(ArchiveFault::kNone));
+      EXPECT_EQ(contents, "signed member data");
+    }
+  }
+}
+
+// Every other form is refused, and never read outside the file (the file is an exact array).
+TEST(ZipArchive, MalformedCertificateTablesAreRefused) {
+  FixtureArchive archive = OneMember({"m", "data", true}, ResourceTest::PeHeaders() + "module");
+  archive.comment = "c";  // an archive that does not end on a multiple of 8: padding follows
+  if (archive.Build().size() % 8 == 0) archive.comment = "cc";
+  const std::string bare = archive.Build();
+  const std::string signedFile = ResourceTest::Signed(bare);
+  const std::size_t directory = ResourceTest::SecurityDirectoryAt();
+  const std::uint32_t tableAt = static_cast<std::uint32_t>(signedFile.size() - 24);
+  using Edit = std::function<void(std::string&)>;
+  struct Case {
+    const char* label;
+    Edit edit;
+    ArchiveFault expected;
+  };
+  const std::vector<Case> cases = {
+      {"signed as a signing tool leaves it", [](std::string&) {}, ArchiveFault::kNone},
+      {"a byte after the table", [](std::string& f) { f += 'x'; },
+       ArchiveFault::kBadCertificateTable},
+      {"the table one byte longer than the file",
+       [&](std::string& f) { ResourceTest::Put32(f, directory + 4, 25); },
+       ArchiveFault::kBadCertificateTable},
+      {"the table far outside the file",
+       [&](std::string& f) { ResourceTest::Put32(f, directory, 0xFFFFFFF0); },
+       ArchiveFault::kBadCertificateTable},
+      {"offset and size wrapping round 32 bits",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, 0xFFFFFFFF);
+         ResourceTest::Put32(f, directory + 4, 0xFFFFFFFF);
+       },
+       ArchiveFault::kBadCertificateTable},
+      {"a table of size 0 at an offset",
+       [&](std::string& f) { ResourceTest::Put32(f, directory + 4, 0); },
+       ArchiveFault::kBadCertificateTable},
+      {"the table starting inside the archive",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, tableAt - 8);
+         ResourceTest::Put32(f, directory + 4, 32);
+       },
+       ArchiveFault::kNoArchive},
+      {"a padding byte that is not zero",
+       [&](std::string& f) {
+         ASSERT_GT(tableAt, bare.size());
+         f[tableAt - 1] = 'x';
+       },
+       ArchiveFault::kNoArchive},
+      {"eight bytes between the archive and the table",
+       [&](std::string& f) {
+         f.insert(tableAt, 8, '\0');
+         ResourceTest::Put32(f, directory, tableAt + 8);
+       },
+       ArchiveFault::kNoArchive},
+      {"a table that the directory does not name",
+       [&](std::string& f) {
+         ResourceTest::Put32(f, directory, 0);
+         ResourceTest::Put32(f, directory + 4, 0);
+       },
+       ArchiveFault::kNoArchive},
+      {"no security directory among four",
+       [&](std::string& f) { ResourceTest::Put32(f, 64 + 4 + 20 + 108, 4); },
+       ArchiveFault::kNoArchive},
+      {"PE header offset outside the file",
+       [](std::string& f) { ResourceTest::Put32(f, 0x3C, 0x7FFFFFF0); }, ArchiveFault::kNoArchive},
+      {"no PE signature", [](std::string& f) { f[64] = 'X'; }, ArchiveFault::kNoArchive},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::string file = signedFile;
+    c.edit(file);
+    EXPECT_STREQ(Name(ReadDirectory(file)), Name(c.expected));
+  }
+  // Unsigned, the headers change nothing: the archive ends the file.
+  EXPECT_STREQ(Name(ReadDirectory(bare)), Name(ArchiveFault::kNone));
+  EXPECT_STREQ(Name(ReadDirectory(bare + std::string(8, '\0'))), Name(ArchiveFault::kNoArchive));
+}
+
 TEST(ZipArchive, AZipFileOfItsOwnMustStartAtTheFilesStart) {
   FixtureArchive whole = OneMember({"m", "data", true}, "");
   EXPECT_EQ(ReadDirectory(whole.Build(), ArchivePlacement::kWholeFile), ArchiveFault::kNone);
@@ -313,6 +413,27 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
        ArchiveFault::kBadMemberOffset},
       {"local name longer", [](FixtureMember& m) { m.localName = "member.bin2"; },
        ArchiveFault::kBadMemberOffset},
+      {"local CRC differs", [](FixtureMember& m) { m.localCrc = 0x12345678; },
+       ArchiveFault::kBadMemberOffset},
+      {"local compressed size differs", [](FixtureMember& m) { m.localCompressedSize = 1; },
+       ArchiveFault::kBadMemberOffset},
+      {"local size differs", [](FixtureMember& m) { m.localSize = 1; },
+       ArchiveFault::kBadMemberOffset},
+      {"local values zero without a data descriptor",
+       [](FixtureMember& m) { m.localCrc = m.localCompressedSize = m.localSize = 0; },
+       ArchiveFault::kBadMemberOffset},
+      {"local values zero with a data descriptor",
+       [](FixtureMember& m) {
+         m.flags = 0x0008;
+         m.localCrc = m.localCompressedSize = m.localSize = 0;
+       },
+       ArchiveFault::kNone},
+      {"local CRC other than zero with a data descriptor",
+       [](FixtureMember& m) {
+         m.flags = 0x0008;
+         m.localCrc = 1;
+       },
+       ArchiveFault::kBadMemberOffset},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -322,7 +443,8 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
   }
 }
 
-TEST(ZipArchive, DataThatContradictsItsEntryFailsTheReadThatReachesTheEnd) {
+// The whole member is checked before its first byte is handed out, however little a reader asks.
+TEST(ZipArchive, DataThatContradictsItsEntryIsRefusedBeforeAnyByte) {
   const std::string data = ResourceTest::Noise(5000, 11);
   using Edit = std::function<void(FixtureMember&)>;
   struct Case {
@@ -330,37 +452,33 @@ TEST(ZipArchive, DataThatContradictsItsEntryFailsTheReadThatReachesTheEnd) {
     bool deflate;
     Edit edit;
     ArchiveFault expected;
-    std::size_t delivered;  // bytes handed out before the fault
   };
   const std::string deflated = ResourceTest::Deflate(data);
   const std::vector<Case> cases = {
       {"stored, bad CRC", false, [](FixtureMember& m) { m.crc = 0x12345678; },
-       ArchiveFault::kBadCrc, data.size()},
+       ArchiveFault::kBadCrc},
       {"deflated, bad CRC", true, [](FixtureMember& m) { m.crc = 0x12345678; },
-       ArchiveFault::kBadCrc, data.size()},
+       ArchiveFault::kBadCrc},
       {"deflated, larger than declared", true, [](FixtureMember& m) { m.size = 4999; },
-       ArchiveFault::kSizeMismatch, 4999},
+       ArchiveFault::kSizeMismatch},
       {"deflated, smaller than declared", true, [](FixtureMember& m) { m.size = 5001; },
-       ArchiveFault::kSizeMismatch, data.size()},
+       ArchiveFault::kSizeMismatch},
       {"deflated, cut short", true,
        [&](FixtureMember& m) { m.compressedData = deflated.substr(0, deflated.size() / 2); },
-       ArchiveFault::kCorruptData, 0},
+       ArchiveFault::kCorruptData},
       {"deflated, not deflate at all", true,
        [](FixtureMember& m) { m.compressedData = std::string(64, '\xFF'); },
-       ArchiveFault::kCorruptData, 0},
+       ArchiveFault::kCorruptData},
   };
   for (const Case& c : cases) {
-    for (std::size_t chunk : {std::size_t{1000}, std::size_t{8192}}) {
+    for (std::size_t chunk : {std::size_t{1}, std::size_t{1000}, std::size_t{8192}}) {
       SCOPED_TRACE(std::string(c.label) + ", chunks of " + std::to_string(chunk));
       FixtureMember member{"member.bin", data, c.deflate};
       c.edit(member);
       std::string contents;
       EXPECT_STREQ(Name(ReadMember(OneMember(member).Build(), contents, chunk)),
                    Name(c.expected));
-      if (c.delivered != 0) {
-        EXPECT_EQ(contents.size(), c.delivered);
-        EXPECT_TRUE(data.compare(0, contents.size(), contents) == 0);
-      }
+      EXPECT_EQ(contents.size(), 0u);
     }
   }
 }

@@ -48,6 +48,42 @@ void Put32(std::string& bytes, std::size_t at, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
 }
 
+namespace {
+constexpr std::size_t kPeHeadersAt = 64;
+}  // namespace
+
+std::string PeHeaders(bool wide, std::uint32_t directories) {
+  std::string headers(kPeHeadersAt, '\0');
+  headers[0] = 'M';
+  headers[1] = 'Z';
+  Put32(headers, 0x3C, kPeHeadersAt);
+  const std::size_t optionalSize = (wide ? 112 : 96) + 16 * 8;
+  Le(headers, 0x00004550, 4);
+  Le(headers, wide ? 0x8664 : 0x014C, 2);  // machine
+  headers.append(2 + 4 + 4 + 4, '\0');      // sections, time stamp, symbols
+  Le(headers, optionalSize, 2);
+  Le(headers, 0x2022, 2);  // characteristics: a DLL
+  std::string optional(optionalSize, '\0');
+  Put16(optional, 0, wide ? 0x20B : 0x10B);
+  Put32(optional, wide ? 108 : 92, directories);
+  return headers + optional;
+}
+
+std::size_t SecurityDirectoryAt(bool wide) { return kPeHeadersAt + 4 + 20 + (wide ? 112 : 96) + 4 * 8; }
+
+std::string Signed(std::string file, std::size_t tableSize, bool wide) {
+  file.append((8 - file.size() % 8) % 8, '\0');
+  Put32(file, SecurityDirectoryAt(wide), static_cast<std::uint32_t>(file.size()));
+  Put32(file, SecurityDirectoryAt(wide) + 4, static_cast<std::uint32_t>(tableSize));
+  std::string table(tableSize, '\x5A');
+  if (tableSize >= 8) {
+    Put32(table, 0, static_cast<std::uint32_t>(tableSize));  // dwLength
+    Put16(table, 4, 0x0200);                                 // revision 2.0
+    Put16(table, 6, 0x0002);                                 // PKCS#7 signed data
+  }
+  return file + table;
+}
+
 std::string FixtureArchive::Build() const {
   const std::uint64_t base = offsetsFromFileStart ? prefix.size() : 0;
   std::string archive;
@@ -69,9 +105,9 @@ std::string FixtureArchive::Build() const {
     Le(archive, m.flags, 2);
     Le(archive, method, 2);
     Le(archive, 0, 4);  // time and date
-    Le(archive, crc, 4);
-    Le(archive, compressed, 4);
-    Le(archive, size, 4);
+    Le(archive, m.localCrc.value_or(crc), 4);
+    Le(archive, m.localCompressedSize.value_or(compressed), 4);
+    Le(archive, m.localSize.value_or(size), 4);
     Le(archive, localName.size(), 2);
     Le(archive, 0, 2);
     archive += localName;

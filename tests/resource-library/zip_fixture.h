@@ -25,6 +25,10 @@ struct FixtureMember {
   std::uint16_t flags = 0;
   std::string centralExtra;           // extra field of the directory entry
   std::optional<std::string> localName;  // the local header's name, when it differs
+  // The local header's CRC-32 and sizes, when they differ from the declared ones.
+  std::optional<std::uint32_t> localCrc;
+  std::optional<std::uint32_t> localCompressedSize;
+  std::optional<std::uint32_t> localSize;
   std::optional<std::uint32_t> localOffset;  // from the archive's start
   std::string compressedData;          // replaces the real compressed bytes when non-empty
 };
@@ -46,6 +50,15 @@ std::string Noise(std::size_t size, std::uint32_t seed);
 
 // The end record closes Build()'s result when there is no comment.
 constexpr std::size_t kEndRecordSize = 22;
+
+// The headers of a PE module, 64-bit (optional header magic 0x20B) or 32-bit (0x10B), with 16
+// data directories, all empty; `directories` changes their count. The security directory
+// (number 4, a file offset and a size) lies at SecurityDirectoryAt(wide).
+std::string PeHeaders(bool wide = true, std::uint32_t directories = 16);
+std::size_t SecurityDirectoryAt(bool wide = true);
+// `file` signed as a signing tool leaves it: zero bytes up to the next multiple of 8, then a
+// certificate table of `tableSize` bytes, which the security directory names.
+std::string Signed(std::string file, std::size_t tableSize = 24, bool wide = true);
 
 void Put16(std::string& bytes, std::size_t at, std::uint16_t value);
 void Put32(std::string& bytes, std::size_t at, std::uint32_t value);
