@@ -19,4 +19,15 @@ Function ExportedFunction(HMODULE module, const char* name) {
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(::GetProcAddress(module, name)));
 }
 
+// What `LookUp` gives, asked on the first call only and kept, absent exports included: for an
+// export of a module that stays loaded for the life of the process. GetProcAddress takes the
+// loader lock (Wine's on every call), so a lookup on a hot path queues every thread on it and
+// waits for any LoadLibrary in progress. Concurrent first calls wait for the one lookup: the
+// initialisation of a local static is thread-safe. After it, a call is one load and a check.
+template <auto LookUp>
+auto LookedUpOnce() {
+  static const auto found = LookUp();
+  return found;
+}
+
 }  // namespace Windows
