@@ -42,6 +42,48 @@ WideString MessageOf(const ErrorRecord* record) {
   return message;
 }
 
+// The message into `out` by way of `scratch`, the string the record's GetMessage writes into,
+// shared by the whole chain so that its buffer is allocated once.
+void AppendMessage(WideString& out, const ErrorRecord* record, WideString& scratch) {
+  scratch.clear();
+  record->kind->GetMessage(record, scratch);
+  if (scratch.empty() && record->code == kWindowsErrorCode) {
+    AppendWindowsErrorText(
+        static_cast<std::uint32_t>(record->kind->GetNumber(record, kCodeParameter)), out);
+    return;
+  }
+  out += scratch;
+}
+
+std::size_t CaptionUnits(CatalogEntry caption) {
+  const WideChar* text = CatalogText(caption);
+  return text ? std::char_traits<WideChar>::length(text) : 0;
+}
+
+// Room for the whole text, so that it is allocated once: the captions, numbers and separators
+// exactly, and for each message and parameter line an allowance, since those are known only
+// once the records are asked, and each is asked once. A chain with longer texts grows the text.
+std::size_t EstimatedUnits(const ErrorRecord* record) {
+  constexpr std::size_t kMessageAllowance = 128;
+  constexpr std::size_t kParameterAllowance = 128;
+  constexpr std::size_t kMostNumberUnits = 5 + 5 + 16;  // code and module in decimal, tag in hex
+  constexpr std::size_t kBlockLineBreaks = 6;
+  const std::size_t block = separator->size() + kBlockLineBreaks + kMostNumberUnits +
+                            CaptionUnits(CatalogEntry::kCodeCaption) +
+                            CaptionUnits(CatalogEntry::kModuleCaption) +
+                            CaptionUnits(CatalogEntry::kLineInfoCaption) +
+                            CaptionUnits(CatalogEntry::kParametersCaption) +
+                            CaptionUnits(CatalogEntry::kMessageCaption) + kMessageAllowance +
+                            kParameterAllowance;
+  std::size_t units = kMessageAllowance + 2 + CaptionUnits(CatalogEntry::kDetailsHeading) +
+                      separator->size();
+  for (const ErrorRecord* current = record; current != nullptr && current->code != 0;
+       current = current->reason) {
+    units += block;
+  }
+  return units;
+}
+
 // Wide first, and only a non-empty one; then narrow, but only when there was no wide text at
 // all; in every other case the number, so a name that no getter knows shows as 0.
 void AppendValue(WideString& out, const ErrorRecord* record, const char* name) {
@@ -82,7 +124,7 @@ void AppendParameterLine(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
-void AppendBlock(WideString& out, const ErrorRecord* record) {
+void AppendBlock(WideString& out, const ErrorRecord* record, WideString& scratch) {
   out += *separator;
   out += kLineBreak;
   AppendCaption(out, CatalogEntry::kCodeCaption);
@@ -96,7 +138,7 @@ void AppendBlock(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
   AppendParameterLine(out, record);
   AppendCaption(out, CatalogEntry::kMessageCaption);
-  out += MessageOf(record);
+  AppendMessage(out, record, scratch);
   out += kLineBreak;
 }
 
@@ -106,14 +148,17 @@ WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record(
 
 WideString BuildLongErrorText(const Error& error) {
   const ErrorRecord* const record = error.Record();
-  WideString text = MessageOf(record);
-  if (record == nullptr || record->code == 0) return text;
+  if (record == nullptr || record->code == 0) return MessageOf(record);
+  WideString text;
+  text.reserve(EstimatedUnits(record));
+  WideString scratch;
+  AppendMessage(text, record, scratch);
   text += kLineBreak;
   AppendCaption(text, CatalogEntry::kDetailsHeading);
   text += kLineBreak;
   for (const ErrorRecord* current = record; current != nullptr && current->code != 0;
        current = current->reason) {
-    AppendBlock(text, current);
+    AppendBlock(text, current, scratch);
   }
   text += *separator;
   return text;
