@@ -64,6 +64,11 @@ def format_rate(per_second, unit):
     return f"{per_second:.3g} {unit}/s"
 
 
+def format_ratio(ratio):
+    # Two decimals, or one significant digit for ratios that two decimals would show as 0.
+    return f"{ratio:.2f}×" if ratio >= 0.01 else f"{ratio:.1g}×"
+
+
 class Table:
     """The rows of the table; each compares one hollin figure with its peer or its target."""
 
@@ -94,7 +99,7 @@ class Table:
         if ours is None or theirs is None:
             return self.add_unmeasured(figure, build, peer, f"≤ {limit:.1f}×")
         ratio = ours / theirs
-        self.add(figure, build, format_time(ours), peer, format_time(theirs), f"{ratio:.2f}×",
+        self.add(figure, build, format_time(ours), peer, format_time(theirs), format_ratio(ratio),
                  f"≤ {limit:.1f}×", "yes" if ratio <= limit else "no")
 
     def rates(self, figure, build, ours, peer, theirs, limit, unit):
@@ -108,7 +113,7 @@ class Table:
         ratio = ours / theirs
         met = "" if limit is None else "yes" if ratio >= limit else "no"
         self.add(figure, build, format_rate(ours, unit), peer, format_rate(theirs, unit),
-                 f"{ratio:.2f}×", target, met)
+                 format_ratio(ratio), target, met)
 
     def markdown(self):
         return markdown([self.HEADER] + self.rows)
@@ -164,7 +169,7 @@ def trace_rows(table):
                                  "items_per_second"),
                         "themselves on 1 thread",
                         value_of(table, build, "BM_EventBuffersOnTheHeap/real_time/threads:1",
-                                 "items_per_second"), None, " events")
+                                 "items_per_second"), None, " pairs")
     for build in BUILDS:
         trace = time_of(table, build, "BM_MessageTrace/real_time/threads:1")
         floor = time_of(table, build, "BM_TraceFloor/real_time")
@@ -284,7 +289,7 @@ TRACE_PARTS = [
     (r"Serialization::XMLPacketSerializer::GetPacket", "  of which taking the packet as XML text",
      "the text; not its cost per byte"),
     (r"Common::CurrentSecondsSince1970", "time stamp: clock read and conversion to seconds",
-     "yes (on Windows with a run-time lookup per call)"),
+     "yes (on Windows through a function looked up once)"),
     (r"Plugin::EventDelivery::DeliverEvent", "delivery: plug-in lock and the handler's call",
      "yes: the handler is called under the lock"),
 ]
