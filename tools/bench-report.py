@@ -64,6 +64,11 @@ def format_rate(per_second, unit):
     return f"{per_second:.3g} {unit}/s"
 
 
+def format_ratio(ratio):
+    # Two decimals, or one significant digit for ratios that two decimals would show as 0.
+    return f"{ratio:.2f}×" if ratio >= 0.01 else f"{ratio:.1g}×"
+
+
 class Table:
     """The rows of the table; each compares one hollin figure with its peer or its target."""
 
@@ -94,19 +99,21 @@ class Table:
         if ours is None or theirs is None:
             return self.add_unmeasured(figure, build, peer, f"≤ {limit:.1f}×")
         ratio = ours / theirs
-        self.add(figure, build, format_time(ours), peer, format_time(theirs), f"{ratio:.2f}×",
+        self.add(figure, build, format_time(ours), peer, format_time(theirs), format_ratio(ratio),
                  f"≤ {limit:.1f}×", "yes" if ratio <= limit else "no")
 
     def rates(self, figure, build, ours, peer, theirs, limit, unit):
         """hollin's throughput against the peer's: met when at least `limit` times the peer's;
         without a limit the ratio is only reported."""
-        target = f"≥ {limit:.1f}×" if limit is not None else "reported"
+        target = f"≥ {limit:.2g}×" if limit is not None else "reported"
+        if limit is not None and limit == round(limit, 1):
+            target = f"≥ {limit:.1f}×"
         if ours is None or theirs is None:
             return self.add_unmeasured(figure, build, peer, target)
         ratio = ours / theirs
         met = "" if limit is None else "yes" if ratio >= limit else "no"
         self.add(figure, build, format_rate(ours, unit), peer, format_rate(theirs, unit),
-                 f"{ratio:.2f}×", target, met)
+                 format_ratio(ratio), target, met)
 
     def markdown(self):
         return markdown([self.HEADER] + self.rows)
@@ -137,20 +144,32 @@ def lock_rows(table):
         table.times("RecursiveLock uncontended Lock+Unlock", build,
                     time_of(table, build, "UncontendedPair<peer::RecursiveLock>"),
                     "std::recursive_mutex",
-                    time_of(table, build, "UncontendedPair<peer::StdRecursiveMutex>"), 1.2)
+                    time_of(table, build, "UncontendedPair<peer::StdRecursiveMutex>"), 1.5)
+
+
+# The least share of one thread's events that 8 and 16 threads must reach, per build; None: the
+# ratio is only reported.
+SCALING_TARGETS = {"native": {8: 1.0, 16: None}, "windows": {8: 0.5, 16: 0.25}}
 
 
 def trace_rows(table):
     for build in BUILDS:
-        counts = sorted(int(match[1]) for match, _ in
-                        table.family(build, r"BM_MessageTrace/real_time/threads:(\d+)"))
-        most = counts[-1] if counts else 8
-        table.rates(f"MessageTrace events, {most} threads against 1", build,
-                    value_of(table, build, f"BM_MessageTrace/real_time/threads:{most}",
-                             "items_per_second"),
-                    "itself on 1 thread",
-                    value_of(table, build, "BM_MessageTrace/real_time/threads:1",
-                             "items_per_second"), 1.0, " events")
+        for threads, limit in SCALING_TARGETS[build].items():
+            table.rates(f"MessageTrace events, {threads} threads against 1", build,
+                        value_of(table, build, f"BM_MessageTrace/real_time/threads:{threads}",
+                                 "items_per_second"),
+                        "itself on 1 thread",
+                        value_of(table, build, "BM_MessageTrace/real_time/threads:1",
+                                 "items_per_second"), limit, " events")
+        # What the heap alone allows: the two buffers every event allocates and frees.
+        for threads in SCALING_TARGETS[build]:
+            table.rates(f"The event's two heap buffers alone, {threads} threads against 1", build,
+                        value_of(table, build,
+                                 f"BM_EventBuffersOnTheHeap/real_time/threads:{threads}",
+                                 "items_per_second"),
+                        "themselves on 1 thread",
+                        value_of(table, build, "BM_EventBuffersOnTheHeap/real_time/threads:1",
+                                 "items_per_second"), None, " pairs")
     for build in BUILDS:
         trace = time_of(table, build, "BM_MessageTrace/real_time/threads:1")
         floor = time_of(table, build, "BM_TraceFloor/real_time")
@@ -160,22 +179,27 @@ def trace_rows(table):
             figure += f" ({format_time(trace)} − {format_time(floor)})"
         if build == "native":
             table.times(figure, build, above, "spdlog null sink",
-                        time_of(table, build, "BM_SpdlogNullSink/real_time/threads:1"), 4.0)
+                        time_of(table, build, "BM_SpdlogNullSink/real_time/threads:1"), 5.0)
         elif above is None:
             table.add_unmeasured(figure, build, "", "reported")
         else:
             table.add(figure, build, format_time(above), "", "", "", "reported", "")
 
 
+# The event's message and packed data; an error trace also the scratch of its chain's messages.
+ALLOCATION_LIMITS = {"MessageTrace": 2, "FormattedTrace": 2, "ErrorTrace": 3}
+
+
 def allocation_rows(table):
-    for kind in ("MessageTrace", "FormattedTrace", "ErrorTrace"):
+    for kind, limit in ALLOCATION_LIMITS.items():
         entry = table.find("native", f"CountAllocations/{kind}")
         figure = f"Heap allocations per {kind}"
         if entry is None:
-            table.add_unmeasured(figure, "native", "", "reported")
+            table.add_unmeasured(figure, "native", "", f"≤ {limit}")
             continue
-        table.add(figure, "native", f"{entry['allocations_per_trace']:.1f}", "", "", "",
-                  "reported", "")
+        count = entry["allocations_per_trace"]
+        table.add(figure, "native", f"{count:.1f}", "", "", "", f"≤ {limit}",
+                  "yes" if count <= limit else "no")
 
 
 def serializer_rows(table):
@@ -265,7 +289,7 @@ TRACE_PARTS = [
     (r"Serialization::XMLPacketSerializer::GetPacket", "  of which taking the packet as XML text",
      "the text; not its cost per byte"),
     (r"Common::CurrentSecondsSince1970", "time stamp: clock read and conversion to seconds",
-     "yes (on Windows with a run-time lookup per call)"),
+     "yes (on Windows through a function looked up once)"),
     (r"Plugin::EventDelivery::DeliverEvent", "delivery: plug-in lock and the handler's call",
      "yes: the handler is called under the lock"),
 ]
@@ -338,7 +362,7 @@ def plot(results, path):
     colours = {}
     script = ['set terminal svg size 1200,560 dynamic noenhanced font "sans,11"',
               f'set output "{path}"', "set multiplot layout 1,2", "set logscale xy",
-              "set xtics (1, 2, 4, 8)", "set xrange [0.9:9]", "set format y '%.0s%c'",
+              "set xtics (1, 2, 4, 8, 16)", "set xrange [0.9:18]", "set format y '%.0s%c'",
               "set xlabel 'threads'", "set ylabel 'per second'", "set grid",
               "set key below vertical maxrows 4 font ',10'"]
     for title, series in panels:

@@ -1,9 +1,10 @@
 #include "benchmark/benchmark.h"
 
+#include "benchmark_report.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,72 +151,6 @@ Benchmark* RegisterBenchmarkInternal(Benchmark* benchmark) {
   return benchmark;
 }
 
-namespace {
-
-// As in Google Benchmark, a run of several threads counts the iterations of all of them, so the
-// time per iteration is the wall-clock time over that total and its inverse is the rate.
-struct RunResult {
-  IterationCount iterations = 0;  // over all threads
-  double seconds = 0;  // the slowest thread's timed span
-  std::int64_t items = 0;
-  std::int64_t bytes = 0;
-  std::string label;
-};
-
-// By TimeUnit.
-const char* const kUnitNames[] = {"ns", "us", "ms", "s"};
-const double kUnitScales[] = {1, 1e3, 1e6, 1e9};
-
-std::string FormatTime(double nanoseconds, TimeUnit unit) {
-  const double value = nanoseconds / kUnitScales[unit];
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f %s", value < 10 ? 2 : value < 100 ? 1 : 0, value,
-                kUnitNames[unit]);
-  return text;
-}
-
-std::string FormatRate(double perSecond, const char* what) {
-  static const char* const kPrefixes[] = {"", "k", "M", "G", "T"};
-  int prefix = 0;
-  while (perSecond >= 1000 && prefix < 4) {
-    perSecond /= 1000;
-    ++prefix;
-  }
-  char text[48];
-  std::snprintf(text, sizeof text, " %s=%.4g%s/s", what, perSecond, kPrefixes[prefix]);
-  return text;
-}
-
-std::string JsonString(const std::string& text) {
-  std::string quoted = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", c);
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
-}
-
-// The JSON document's head: what Google Benchmark's context says that the harness knows.
-void PrintJsonContext(const char* executable) {
-  char date[32];
-  const std::time_t now = std::time(nullptr);
-  std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", std::localtime(&now));
-  std::printf("{\n  \"context\": {\"date\": %s, \"executable\": %s, \"num_cpus\": %u, "
-              "\"library_build_type\": \"hollin harness\"},\n  \"benchmarks\": [\n",
-              JsonString(date).c_str(), JsonString(executable).c_str(),
-              std::thread::hardware_concurrency());
-}
-
-}  // namespace
-
 class Runner {
  public:
   struct Case {
@@ -286,13 +221,9 @@ class Runner {
     }
   }
 
-  // The median of the repetitions, with the fastest and the slowest beside it.
-  struct Summary {
-    RunResult median;
-    RunResult fastest;
-    RunResult slowest;
-    int repetitions;
-  };
+  static ReportedCase Reported(const Case& c) {
+    return ReportedCase{c.name, c.threads, c.benchmark->unit_};
+  }
 
   static Summary Run(const Case& c) {
     const int repetitions =
@@ -305,55 +236,6 @@ class Runner {
     std::sort(runs.begin(), runs.end(),
               [](const RunResult& a, const RunResult& b) { return a.seconds < b.seconds; });
     return Summary{runs[runs.size() / 2], runs.front(), runs.back(), repetitions};
-  }
-
-  static double NsPerIteration(const RunResult& run) {
-    return run.seconds * 1e9 / static_cast<double>(run.iterations);
-  }
-
-  static void PrintLine(const Case& c, const Summary& summary, std::size_t nameWidth) {
-    const RunResult& median = summary.median;
-    const TimeUnit unit = c.benchmark->unit_;
-    std::string line = c.name + "_median";
-    line.resize(nameWidth, ' ');
-    char numbers[96];
-    std::snprintf(numbers, sizeof numbers, "%12s  (%10s .. %10s) %12lld",
-                  FormatTime(NsPerIteration(median), unit).c_str(),
-                  FormatTime(NsPerIteration(summary.fastest), unit).c_str(),
-                  FormatTime(NsPerIteration(summary.slowest), unit).c_str(),
-                  static_cast<long long>(median.iterations));
-    line += numbers;
-    if (median.bytes > 0) line += FormatRate(median.bytes / median.seconds, "bytes_per_second");
-    if (median.items > 0) line += FormatRate(median.items / median.seconds, "items_per_second");
-    if (!median.label.empty()) line += " " + median.label;
-    std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-  }
-
-  // One entry in Google Benchmark's JSON form of a median aggregate (its fields that the
-  // harness measures: wall-clock time only, so no cpu_time).
-  static std::string JsonEntry(const Case& c, const Summary& summary) {
-    const RunResult& median = summary.median;
-    const TimeUnit unit = c.benchmark->unit_;
-    char numbers[160];
-    std::snprintf(numbers, sizeof numbers,
-                  "\"repetitions\": %d, \"threads\": %d, \"aggregate_name\": \"median\", "
-                  "\"iterations\": %lld, \"real_time\": %.17g, \"time_unit\": \"%s\"",
-                  summary.repetitions, c.threads, static_cast<long long>(median.iterations),
-                  NsPerIteration(median) / kUnitScales[unit], kUnitNames[unit]);
-    std::string entry = "    {\"name\": " + JsonString(c.name + "_median") +
-                        ", \"run_name\": " + JsonString(c.name) +
-                        ", \"run_type\": \"aggregate\", " + numbers;
-    const auto rate = [&](const char* name, std::int64_t count) {
-      if (count <= 0) return;
-      char text[64];
-      std::snprintf(text, sizeof text, ", \"%s\": %.17g", name, count / median.seconds);
-      entry += text;
-    };
-    rate("bytes_per_second", median.bytes);
-    rate("items_per_second", median.items);
-    if (!median.label.empty()) entry += ", \"label\": " + JsonString(median.label);
-    return entry + "}";
   }
 };
 
@@ -417,7 +299,8 @@ std::size_t RunSpecifiedBenchmarks() {
     internal::PrintJsonContext(options.executable.c_str());
     const char* separator = "";
     for (const auto& c : selected) {
-      const std::string entry = internal::Runner::JsonEntry(c, internal::Runner::Run(c));
+      const std::string entry = internal::JsonEntry(internal::Runner::Reported(c),
+                                                    internal::Runner::Run(c));
       std::printf("%s%s", separator, entry.c_str());
       separator = ",\n";
     }
@@ -430,7 +313,7 @@ std::size_t RunSpecifiedBenchmarks() {
   std::size_t nameWidth = 0;
   for (const auto& c : selected) nameWidth = std::max(nameWidth, c.name.size() + 9);
   for (const auto& c : selected) {
-    internal::Runner::PrintLine(c, internal::Runner::Run(c), nameWidth);
+    internal::PrintLine(internal::Runner::Reported(c), internal::Runner::Run(c), nameWidth);
   }
   return selected.size();
 }

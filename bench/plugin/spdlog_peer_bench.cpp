@@ -18,6 +18,6 @@ void BM_SpdlogNullSink(benchmark::State& state) {
   for (auto _ : state) logger.info("copying report.txt to the backup disk");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SpdlogNullSink)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_SpdlogNullSink)->ThreadRange(1, 16)->UseRealTime();
 
 }  // namespace

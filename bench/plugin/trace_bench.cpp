@@ -1,5 +1,6 @@
-// Events per second through MessageTrace with a handler that only counts, on 1 to 8 threads, and
-// the floor that every event pays (its identifier and its time stamp); beside it the error path:
+// Events per second through MessageTrace with a handler that only counts, on 1 to 16 threads, the
+// event's two heap buffers alone on as many threads, and the floor that every event pays (its
+// identifier and its time stamp); beside it the error path:
 // long texts per second from GetLongErrorText, ErrorTrace events per second, and MessageTrace of
 // a message as long as that text, so the rendering's share shows.
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/text.h"
 #include "core/time_value.h"
@@ -32,7 +34,23 @@ void BM_MessageTrace(benchmark::State& state) {
   for (auto _ : state) trace(3, 1, 100, HOLLIN_WIDE("copying report.txt to the backup disk"));
   LabelDelivery(state, deliveredBefore);
 }
-BENCHMARK(BM_MessageTrace)->ThreadRange(1, 8)->UseRealTime();
+BENCHMARK(BM_MessageTrace)->ThreadRange(1, 16)->UseRealTime();
+
+// The heap work every event must do, alone: its message and its packed data allocated and freed
+// (the sizes of BM_MessageTrace's), on 1 to 16 threads. Every trace makes these two
+// allocations through the C runtime's heap, so no trace scales across threads better than this.
+void BM_EventBuffersOnTheHeap(benchmark::State& state) {
+  const Common::WideString message(HOLLIN_WIDE("copying report.txt to the backup disk"));
+  constexpr std::size_t kPackedDataBytes = 152;
+  for (auto _ : state) {
+    Common::WideString copy(message);
+    std::vector<unsigned char> packedData(kPackedDataBytes);
+    benchmark::DoNotOptimize(copy.data());
+    benchmark::DoNotOptimize(packedData.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EventBuffersOnTheHeap)->ThreadRange(1, 16)->UseRealTime();
 
 // What every event costs before any of its own work: one cryptographic request for its
 // identifier and one clock read through the time conversion, the calls MessageTrace makes.

@@ -71,7 +71,31 @@ inline void* CompareExchangeEvent(LockDetail::Handle& value, void* replacement, 
 }
 #endif
 
-std::uint32_t CurrentThreadId();
+// The caller's thread identifier, read on every Lock: inline, and one or two loads, since an
+// uncontended Lock and Unlock are otherwise only their four atomics.
+#if defined(_WIN32)
+// The identifier GetCurrentThreadId returns, read where it reads it: the thread's TEB, which gs
+// addresses on x64 (ClientId.UniqueThread at 0x48). The call itself would be an import through
+// kernel32 on every Lock; the Windows build has no thread_local to cache it in.
+// (mingw's __readgsdword does the same, but through a memory operand that -Warray-bounds flags.)
+inline std::uint32_t CurrentThreadId() {
+  static_assert(sizeof(void*) == 8, "the TEB offset is the x64 one");
+  std::uint32_t id;
+  asm("movl %%gs:0x48, %0" : "=r"(id));
+  return id;
+}
+#else
+// The system's identifier (gettid), out of line; called once per thread.
+std::uint32_t SystemThreadId();
+// Kept per thread after the first call. Zero-initialised, so no guard is checked on each read,
+// and initial-exec, so the read is at a fixed offset from the thread pointer rather than a call
+// that looks the variable up (natively the library is only linked into executables).
+inline std::uint32_t CurrentThreadId() {
+  [[gnu::tls_model("initial-exec")]] static thread_local std::uint32_t id = 0;
+  if (__builtin_expect(id == 0, 0)) id = SystemThreadId();
+  return id;
+}
+#endif
 void YieldTimeSlice();
 // Tells the processor that this is a spin-wait loop (x86 `pause`).
 void SpinPause();

@@ -24,10 +24,7 @@ struct AutoResetEvent {
 
 }  // namespace
 
-std::uint32_t CurrentThreadId() {
-  thread_local const std::uint32_t id = static_cast<std::uint32_t>(syscall(SYS_gettid));
-  return id;
-}
+std::uint32_t SystemThreadId() { return static_cast<std::uint32_t>(syscall(SYS_gettid)); }
 void YieldTimeSlice() { sched_yield(); }
 void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)

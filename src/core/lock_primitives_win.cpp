@@ -1,4 +1,4 @@
-// Windows: the thread identifier, yielding and a kernel auto-reset event.
+// Windows: yielding and a kernel auto-reset event.
 
 #include "core/lock_primitives.h"
 
@@ -16,7 +16,6 @@ namespace {
 }
 }  // namespace
 
-std::uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
 void YieldTimeSlice() { Sleep(0); }
 void SpinPause() { YieldProcessor(); }
 

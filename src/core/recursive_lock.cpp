@@ -50,13 +50,20 @@ void RecursiveLock::ReleaseEventIfUnused() {
   if (old) op::CloseEvent(old);
 }
 
+namespace {
 // Takes the lock only while it is free: the swap of `count` from 0 to 1 is the increment that
-// would have found it free, so Unlock's accounting of waiters never misses anybody.
+// would have found it free, so Unlock's accounting of waiters never misses anybody. The plain
+// look first keeps a contender from taking the cache line away from the owner.
+bool TakeIfFree(LockDetail::Int32& count) {
+  return op::PeekCount(count) == 0 && op::CompareExchangeCount(count, 1, 0) == 0;
+}
+}  // namespace
+
 bool RecursiveLock::TakeWhileSpinning() {
   int pauses = 1;
   for (int spent = 0; spent < kSpinPauses; spent += pauses) {
-    if (op::PeekCount(count) == 0 && op::CompareExchangeCount(count, 1, 0) == 0) return true;
     for (int i = 0; i < pauses; ++i) op::SpinPause();
+    if (TakeIfFree(count)) return true;
     if (pauses < kMaxPausesBetweenLooks) pauses *= 2;
   }
   return false;
@@ -67,15 +74,20 @@ void RecursiveLock::Lock() {
   if (op::LoadOwner(owner) == self) {  // re-entry: never spin against oneself
     op::Increment(count);
     ++recursion;
-  } else if (TakeWhileSpinning() || op::Increment(count) == 1) {
+  } else if (TakeIfFree(count)) {
     recursion = 1;
     op::ExchangeOwner(owner, self);
   } else {
-    op::WaitForEvent(AcquireEvent());
-    recursion = 1;
-    op::ExchangeOwner(owner, self);
+    LockAgainstOwner(self);
   }
   if (disposed) ReleaseEventIfUnused();
+}
+
+// Out of line, so that the uncontended Lock needs no registers saved and makes no call.
+void RecursiveLock::LockAgainstOwner(std::uint32_t self) {
+  if (!TakeWhileSpinning() && op::Increment(count) != 1) op::WaitForEvent(AcquireEvent());
+  recursion = 1;
+  op::ExchangeOwner(owner, self);
 }
 
 void RecursiveLock::Unlock() {

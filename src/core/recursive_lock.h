@@ -23,7 +23,9 @@ using Handle = std::atomic<void*>;
 #endif
 }  // namespace LockDetail
 
-class RecursiveLock {
+// Aligned to 16 so that `count`, `recursion` and `owner`, all that an uncontended Lock and
+// Unlock touch, always share one cache line, wherever the lock is placed.
+class alignas(16) RecursiveLock {
  public:
   // Does nothing beyond zeroing the fields, so a static instance is constant-initialised and
   // usable before any dynamic initialiser has run.
@@ -45,6 +47,7 @@ class RecursiveLock {
 
  private:
   bool TakeWhileSpinning();
+  [[gnu::noinline]] void LockAgainstOwner(std::uint32_t self);
   void* AcquireEvent();
   void ReleaseEventIfUnused();
 

@@ -1,5 +1,5 @@
 // Windows: the system clock and conversions of kernel32, and ntdll's seconds since 1970, each
-// looked up at run time with a fallback for systems that lack it.
+// looked up once at run time, with a fallback for systems that lack it.
 
 #include "core/time_primitives.h"
 #include "core/time_primitives_win.h"
@@ -26,15 +26,16 @@ using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
                                          const SYSTEMTIME* local, SYSTEMTIME* utc);
 using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
 
-LocalToUtcFunction LocalToUtcConverter() {
-  // Chosen once; the initialisation of a local static is safe against concurrent first use.
-  static const LocalToUtcFunction converter = [] {
-    auto found =
-        Windows::ExportedFunction<LocalToUtcFunction>(GetModuleHandleA("kernel32.dll"),
-                                                      "TzSpecificLocalTimeToSystemTime");
-    return found ? found : &LocalToUtcWithCurrentBias;
-  }();
-  return converter;
+// kernel32 and ntdll are never unloaded: each function is looked up once (LookedUpOnce).
+LocalToUtcFunction LookUpLocalToUtc() {
+  auto found = Windows::ExportedFunction<LocalToUtcFunction>(GetModuleHandleA("kernel32.dll"),
+                                                             "TzSpecificLocalTimeToSystemTime");
+  return found ? found : &LocalToUtcWithCurrentBias;
+}
+
+SecondsSince1970Function LookUpSecondsSince1970() {
+  return Windows::ExportedFunction<SecondsSince1970Function>(GetModuleHandleA("Ntdll.dll"),
+                                                             "RtlTimeToSecondsSince1970");
 }
 
 }  // namespace
@@ -68,7 +69,7 @@ SystemTime CurrentUtc() {
 bool LocalToUtc(const SystemTime& local, SystemTime& utc) {
   const SYSTEMTIME localTime = ToWindows(local);
   SYSTEMTIME utcTime{};
-  if (!LocalToUtcConverter()(nullptr, &localTime, &utcTime)) return false;
+  if (!Windows::LookedUpOnce<&LookUpLocalToUtc>()(nullptr, &localTime, &utcTime)) return false;
   utc = FromWindows(utcTime);
   return true;
 }
@@ -82,9 +83,8 @@ bool ToFileTime(const SystemTime& time, std::uint64_t& fileTime) {
 }
 
 bool SystemSecondsSince1970(std::uint64_t fileTime, std::uint32_t& seconds) {
-  // Looked up on every call: ntdll is always loaded, and the lookup is cheap next to the rest.
-  auto convert = Windows::ExportedFunction<SecondsSince1970Function>(
-      GetModuleHandleA("Ntdll.dll"), "RtlTimeToSecondsSince1970");
+  // On every event: the lookup is not made again (it would take the loader lock each time).
+  const SecondsSince1970Function convert = Windows::LookedUpOnce<&LookUpSecondsSince1970>();
   if (!convert) return false;
   LARGE_INTEGER time;
   time.QuadPart = static_cast<LONGLONG>(fileTime);

@@ -42,6 +42,43 @@ WideString MessageOf(const ErrorRecord* record) {
   return message;
 }
 
+// The message into `out` by way of `scratch`, the string the record's GetMessage writes into,
+// shared by the whole chain so that its buffer is allocated once.
+void AppendMessage(WideString& out, const ErrorRecord* record, WideString& scratch) {
+  scratch.clear();
+  record->kind->GetMessage(record, scratch);
+  if (scratch.empty() && record->code == kWindowsErrorCode) {
+    AppendWindowsErrorText(
+        static_cast<std::uint32_t>(record->kind->GetNumber(record, kCodeParameter)), out);
+    return;
+  }
+  out += scratch;
+}
+
+std::size_t CaptionUnits(CatalogEntry caption) {
+  const WideChar* text = CatalogText(caption);
+  return text ? std::char_traits<WideChar>::length(text) : 0;
+}
+
+// Room for the whole text, so that it is allocated once: the captions, numbers and separators
+// exactly, and for each message and parameter line an allowance, since those are known only
+// once the records are asked, and each is asked once. A chain with longer texts grows the text.
+std::size_t EstimatedUnits(std::size_t shownRecords, const WideString& separatorLine) {
+  constexpr std::size_t kMessageAllowance = 128;
+  constexpr std::size_t kParameterAllowance = 128;
+  constexpr std::size_t kMostNumberUnits = 5 + 5 + 16;  // code and module in decimal, tag in hex
+  constexpr std::size_t kBlockLineBreaks = 6;
+  const std::size_t block = separatorLine.size() + kBlockLineBreaks + kMostNumberUnits +
+                            CaptionUnits(CatalogEntry::kCodeCaption) +
+                            CaptionUnits(CatalogEntry::kModuleCaption) +
+                            CaptionUnits(CatalogEntry::kLineInfoCaption) +
+                            CaptionUnits(CatalogEntry::kParametersCaption) +
+                            CaptionUnits(CatalogEntry::kMessageCaption) + kMessageAllowance +
+                            kParameterAllowance;
+  return kMessageAllowance + 2 + CaptionUnits(CatalogEntry::kDetailsHeading) +
+         separatorLine.size() + shownRecords * block;
+}
+
 // Wide first, and only a non-empty one; then narrow, but only when there was no wide text at
 // all; in every other case the number, so a name that no getter knows shows as 0.
 void AppendValue(WideString& out, const ErrorRecord* record, const char* name) {
@@ -82,7 +119,8 @@ void AppendParameterLine(WideString& out, const ErrorRecord* record) {
   out += kLineBreak;
 }
 
-void AppendBlock(WideString& out, const ErrorRecord* record, const WideString& separatorLine) {
+void AppendBlock(WideString& out, const ErrorRecord* record, const WideString& separatorLine,
+                 WideString& scratch) {
   out += separatorLine;
   out += kLineBreak;
   AppendCaption(out, CatalogEntry::kCodeCaption);
@@ -96,7 +134,7 @@ void AppendBlock(WideString& out, const ErrorRecord* record, const WideString& s
   out += kLineBreak;
   AppendParameterLine(out, record);
   AppendCaption(out, CatalogEntry::kMessageCaption);
-  out += MessageOf(record);
+  AppendMessage(out, record, scratch);
   out += kLineBreak;
 }
 
@@ -139,14 +177,18 @@ std::size_t ShownRecords(const ErrorRecord* first) {
 
 WideString LongText(const Error& error, const WideString& separatorLine) {
   const ErrorRecord* const record = error.Record();
-  WideString text = MessageOf(record);
-  if (record == nullptr || record->code == 0) return text;
+  if (record == nullptr || record->code == 0) return MessageOf(record);
+  const std::size_t shown = ShownRecords(record);
+  WideString text;
+  text.reserve(EstimatedUnits(shown, separatorLine));
+  WideString scratch;
+  AppendMessage(text, record, scratch);
   text += kLineBreak;
   AppendCaption(text, CatalogEntry::kDetailsHeading);
   text += kLineBreak;
   const ErrorRecord* current = record;
-  for (std::size_t shown = ShownRecords(record); shown > 0; --shown) {
-    AppendBlock(text, current, separatorLine);
+  for (std::size_t left = shown; left > 0; --left) {
+    AppendBlock(text, current, separatorLine, scratch);
     current = current->reason;
   }
   text += separatorLine;

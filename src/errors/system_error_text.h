@@ -19,6 +19,8 @@ void WindowsErrorMessage(const ErrorRecord* record, WideString& out);
 // Empty for 0; otherwise the whole text in the user's default language, line breaks included,
 // or "Unknown Win32 error" when the system has none. Native statuses are not told apart.
 WideString WindowsErrorText(std::uint32_t code);
+// The same text appended to `out`, for a caller that builds a longer text in place.
+void AppendWindowsErrorText(std::uint32_t code, WideString& out);
 
 // Message table entries end in CR LF and one-line ones in a full stop, which read badly inside a
 // longer text: removes every CR, then one trailing LF, then a final full stop when no LF is left.

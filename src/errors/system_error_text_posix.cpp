@@ -7,9 +7,14 @@ namespace Common {
 
 void WindowsErrorMessage(const ErrorRecord*, WideString& out) { out.clear(); }
 
+void AppendWindowsErrorText(std::uint32_t code, WideString& out) {
+  if (code != 0) out += HOLLIN_WIDE("Unknown Win32 error");
+}
+
 WideString WindowsErrorText(std::uint32_t code) {
-  if (code == 0) return WideString();
-  return HOLLIN_WIDE("Unknown Win32 error");
+  WideString text;
+  AppendWindowsErrorText(code, text);
+  return text;
 }
 
 }  // namespace Common

@@ -55,12 +55,17 @@ void WindowsErrorMessage(const ErrorRecord* record, WideString& out) {
   TrimSystemMessage(out);
 }
 
-WideString WindowsErrorText(std::uint32_t code) {
-  if (code == 0) return WideString();
+void AppendWindowsErrorText(std::uint32_t code, WideString& out) {
+  if (code == 0) return;
   const SystemMessage message(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, code,
                               MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT));
-  if (message.Text() == nullptr) return HOLLIN_WIDE("Unknown Win32 error");
-  return WideString(message.Text());
+  out += message.Text() != nullptr ? message.Text() : HOLLIN_WIDE("Unknown Win32 error");
+}
+
+WideString WindowsErrorText(std::uint32_t code) {
+  WideString text;
+  AppendWindowsErrorText(code, text);
+  return text;
 }
 
 }  // namespace Common

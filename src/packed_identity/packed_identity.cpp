@@ -1,10 +1,9 @@
 #include "packed_identity/packed_identity.h"
 
-#include <memory>
 #include <utility>
 
 #include "errors/error.h"
-#include "serialization/serializer.h"
+#include "serialization/xml_packet_serializer.h"
 
 namespace JobManagement {
 namespace {
@@ -24,19 +23,20 @@ void CloseObject(Serializer& serializer, const MetaInfo& object) {
 }  // namespace
 
 void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned char>& packedData) {
-  const std::unique_ptr<Serializer> serializer =
-      Serialization::CreatePacketSerializer(Serialization::kByteOrderMark);
+  // On the stack, with the arena's first block inside it: the tree and its text cost no heap
+  // allocation, and the packet's own buffer is the only one.
+  Serialization::XMLPacketSerializer serializer(Serialization::kByteOrderMark);
   const MetaInfo object("PackedObject");
-  serializer->BeginObject(object);
+  serializer.BeginObject(object);
   try {
-    serializer->WriteUInt32(MetaInfo("Module"), payload.Module);
-    serializer->WriteUInt32(MetaInfo("ErrorCode"), payload.ErrorCode);
+    serializer.WriteUInt32(MetaInfo("Module"), payload.Module);
+    serializer.WriteUInt32(MetaInfo("ErrorCode"), payload.ErrorCode);
   } catch (...) {
-    CloseObject(*serializer, object);
+    CloseObject(serializer, object);
     throw;
   }
-  CloseObject(*serializer, object);
-  std::vector<unsigned char> bytes = serializer->GetPacket();
+  CloseObject(serializer, object);
+  std::vector<unsigned char> bytes = serializer.GetPacket();
   // A target with room keeps its storage; otherwise (a new event's empty vector, on every trace)
   // the packet's own buffer is taken over rather than copied into a fresh allocation.
   if (packedData.capacity() >= bytes.size()) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <system_error>
 
 namespace Plugin {
@@ -73,6 +74,40 @@ void AppendValue(Common::WideString& out, const Hollin::TraceParameter& paramete
   }
 }
 
+// The most units AppendValue writes for `parameter`: exact for texts, the widest case for
+// numbers ("-9223372036854775808"; "-1.23457e-308" for a double).
+std::size_t MostValueUnits(const Hollin::TraceParameter& parameter) {
+  constexpr std::size_t kMostDigits = 20;
+  constexpr std::size_t kMostGeneralUnits = 16;
+  switch (parameter.kind) {
+    case Hollin::kTraceFloat:
+    case Hollin::kTraceDouble:
+      return kMostGeneralUnits;
+    case Hollin::kTraceWideText: {
+      const Common::WideChar* text = Read<const Common::WideChar*>(parameter);
+      return text ? std::char_traits<Common::WideChar>::length(text) : 0;
+    }
+    case Hollin::kTraceNarrowText: {
+      const char* text = Read<const char*>(parameter);
+      return text ? std::strlen(text) : 0;
+    }
+    default:
+      return kMostDigits;
+  }
+}
+
+// The most units RenderTraceText writes, so that the message is allocated once.
+std::size_t MostRenderedUnits(std::size_t textUnits, const Hollin::TraceParameter* parameters,
+                              std::int32_t count) {
+  std::size_t units = textUnits + 2;  // "; "
+  for (std::int32_t i = 0; i < count; ++i) {
+    units += 5;  // ", ", '=' and the quotes
+    if (parameters[i].name) units += std::strlen(parameters[i].name);
+    units += MostValueUnits(parameters[i]);
+  }
+  return units;
+}
+
 }  // namespace
 
 Common::WideString RenderTraceValue(const Hollin::TraceParameter& parameter) {
@@ -83,8 +118,11 @@ Common::WideString RenderTraceValue(const Hollin::TraceParameter& parameter) {
 
 Common::WideString RenderTraceText(const Common::WideChar* text,
                                    const Hollin::TraceParameter* parameters, std::int32_t count) {
-  Common::WideString result(text);
-  if (!parameters || count == 0) return result;
+  const std::size_t textUnits = std::char_traits<Common::WideChar>::length(text);
+  if (!parameters || count == 0) return Common::WideString(text, textUnits);
+  Common::WideString result;
+  result.reserve(MostRenderedUnits(textUnits, parameters, count));
+  result.append(text, textUnits);
   result.append(HOLLIN_WIDE("; "));
   for (std::int32_t i = 0; i < count; ++i) {
     if (i > 0) result.append(HOLLIN_WIDE(", "));

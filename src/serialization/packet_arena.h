@@ -1,7 +1,8 @@
 #pragma once
 // The memory of one serializer's packet tree: nodes, their lists and the text writer's working
 // memory are carved out of blocks that the serializer owns and frees all at once with itself,
-// instead of one heap allocation each.
+// instead of one heap allocation each. The first block is part of the arena itself, so a small
+// tree built by a serializer on the stack costs no heap allocation at all.
 // Nothing is returned before the end, so a list that grows leaves its old storage behind; trees
 // are small, and the blocks grow with them.
 
@@ -15,7 +16,7 @@ namespace Serialization {
 
 class PacketArena : public std::pmr::memory_resource, private Common::NonCopyable {
  public:
-  PacketArena() = default;
+  PacketArena() : free_(inPlace_), left_(sizeof inPlace_) {}
   ~PacketArena() override;
 
   // Null when no block can be had; for the nodes, whose absence the serializer reports itself.
@@ -41,7 +42,7 @@ class PacketArena : public std::pmr::memory_resource, private Common::NonCopyabl
   }
 
   // A packed identity (four elements) and its writing fit in the first block; each further
-  // block doubles.
+  // block doubles, starting from this size again.
   static constexpr std::size_t kFirstBlockBytes = 2048;
 
   void* AllocateInNewBlock(std::size_t bytes, std::size_t alignment) noexcept;
@@ -49,10 +50,12 @@ class PacketArena : public std::pmr::memory_resource, private Common::NonCopyabl
   struct Block {
     Block* next;
   };
+  // The heap blocks, newest first; the one in place is not among them.
   Block* blocks_ = nullptr;
-  unsigned char* free_ = nullptr;
-  std::size_t left_ = 0;
+  unsigned char* free_;
+  std::size_t left_;
   std::size_t nextBlockBytes_ = kFirstBlockBytes;
+  alignas(std::max_align_t) unsigned char inPlace_[kFirstBlockBytes];
 };
 
 }  // namespace Serialization

@@ -1,9 +1,14 @@
 // Exports looked up as their own function types: the address GetProcAddress gives, callable as
-// the export, and null for an absent export or module.
+// the export, and null for an absent export or module; and looked up once only, however many
+// threads ask for it first at the same time.
 
 #include "core/exported_function.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -40,6 +45,56 @@ TEST(ExportedFunction, IsNullWithoutTheExportOrTheModule) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ExportedFunction<Function>(c.module, c.name), nullptr);
   }
+}
+
+using SecondsSince1970 = BOOLEAN(NTAPI*)(const LARGE_INTEGER*, ULONG*);
+
+std::atomic<int> lookUps{0};
+std::atomic<bool> lookUpStarted{false};
+
+// Slow on purpose: the other threads arrive while it runs and must wait for it, not look again.
+SecondsSince1970 CountedLookUp() {
+  lookUpStarted = true;
+  ++lookUps;
+  ::Sleep(50);
+  return ExportedFunction<SecondsSince1970>(::GetModuleHandleW(L"ntdll.dll"),
+                                            "RtlTimeToSecondsSince1970");
+}
+
+TEST(LookedUpOnce, ConcurrentFirstCallsMakeOneLookupAndAllGetItsResult) {
+  constexpr int kThreads = 8;
+  std::atomic<bool> go{false};
+  std::vector<SecondsSince1970> found(kThreads, nullptr);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) {
+    threads.emplace_back([&, i] {
+      while (!go) std::this_thread::yield();
+      found[i] = Windows::LookedUpOnce<&CountedLookUp>();
+    });
+  }
+  go = true;
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_TRUE(lookUpStarted);
+  EXPECT_EQ(lookUps, 1);
+  const auto expected = ExportedFunction<SecondsSince1970>(::GetModuleHandleW(L"ntdll.dll"),
+                                                           "RtlTimeToSecondsSince1970");
+  ASSERT_NE(expected, nullptr);
+  for (int i = 0; i < kThreads; ++i) EXPECT_EQ(found[i], expected) << "thread " << i;
+  // Later calls keep the result and make no lookup.
+  EXPECT_EQ(Windows::LookedUpOnce<&CountedLookUp>(), expected);
+  EXPECT_EQ(lookUps, 1);
+}
+
+// An absent export is kept as well: the lookup is not tried again on every call.
+std::atomic<int> absentLookUps{0};
+void (*AbsentLookUp())() {
+  ++absentLookUps;
+  return ExportedFunction<void (*)()>(::GetModuleHandleW(L"kernel32.dll"), "NoSuchExportOfKernel32");
+}
+
+TEST(LookedUpOnce, KeepsAnAbsentExportWithoutLookingAgain) {
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(Windows::LookedUpOnce<&AbsentLookUp>(), nullptr);
+  EXPECT_EQ(absentLookUps, 1);
 }
 
 }  // namespace

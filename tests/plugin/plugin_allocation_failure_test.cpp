@@ -3,7 +3,8 @@
 // library's paths from a trace call to its delivery, a flush, errors, packed errors, packets and
 // long texts. Whatever fails, the process goes on, the allocations made meanwhile are all given
 // back, the queue keeps exactly the events it held, the lock is free again, and the
-// out-of-memory record or the serializer's error appears where it is promised.
+// out-of-memory record or the serializer's error appears where it is promised. Counted the same
+// way, no trace makes more heap allocations than its kind's count.
 
 #include <gtest/gtest.h>
 
@@ -179,10 +180,14 @@ void ExpectMemoryFailure(const Attempt& attempt) {
   }
 }
 
-// The three trace callbacks, each with the code it is given.
+// The three trace callbacks, each with the code it is given, and the heap allocations one trace
+// may make: the event's message and packed data, and for an error one more, the string that
+// each record's GetMessage writes into. The tree and text of the packet, the rendered text and
+// the long text are built in place.
 struct TraceCase {
   const char* name;
   std::function<void(std::uint32_t code)> trace;
+  long mostAllocations;
 };
 
 std::vector<TraceCase> TraceCases(const std::vector<Hollin::TraceParameter>& parameters,
@@ -190,11 +195,13 @@ std::vector<TraceCase> TraceCases(const std::vector<Hollin::TraceParameter>& par
   return {
       {"message", [](std::uint32_t code) {
          Plugin::MessageTrace(3, 7, code, HOLLIN_WIDE("a message long enough to need the heap"));
-       }},
+       },
+       2},
       {"formatted", [&parameters](std::uint32_t code) {
          Plugin::FormattedTrace(4, 7, code, HOLLIN_WIDE("number {number}, text {text}, real {real}"),
                                 parameters.data(), static_cast<std::int32_t>(parameters.size()));
-       }},
+       },
+       2},
       // Errors made before the failing allocation, one per code used: only the trace may fail.
       {"error", [error](std::uint32_t code) {
          static const std::vector<Error> traced = [&error] {
@@ -206,7 +213,8 @@ std::vector<TraceCase> TraceCases(const std::vector<Hollin::TraceParameter>& par
            return made;
          }();
          Plugin::ErrorTrace(5, &traced[code == 5 ? 0 : 1]);
-       }},
+       },
+       3},
   };
 }
 
@@ -253,7 +261,10 @@ TEST_F(PluginWithoutMemory, TraceToTheHandler) {
           EXPECT_TRUE(LockIsFree());
         },
         [] { Plugin::StopProcessDelivery(); });
-    EXPECT_GT(allocations, 3);
+    // The event's own two are always made, so there were failures to try; more than the case's
+    // count means a buffer that is built on the heap again, or grown.
+    EXPECT_GE(allocations, 2);
+    EXPECT_LE(allocations, c.mostAllocations);
   }
 }
 

@@ -127,18 +127,19 @@ TEST(SerializerWithoutMemory, TreeUnwoundWhileMemoryIsOutFreesItselfWithoutAlloc
   EXPECT_THROW(write(), std::bad_alloc);
 }
 
-TEST(SerializerWithoutMemory, PackJobMessageDataLetsTheErrorThroughAndKeepsTheTarget) {
+// The packed identity's tree and text are built in the serializer's own memory on the stack:
+// with no heap at all, only the packet's buffer cannot be had, and the target keeps its bytes.
+TEST(SerializerWithoutMemory, PackJobMessageDataNeedsTheHeapOnlyForThePacketAndKeepsTheTarget) {
   std::vector<unsigned char> target = {1, 2, 3};
   {
-    FailingNodes failing;
-    try {
-      JobManagement::PackJobMessageData({4, 14}, target);
-      FAIL() << "no error raised";
-    } catch (const Common::Error& error) {
-      EXPECT_EQ(error.code(), kNoMemory);
-    }
+    FailingNodes failingNodes;
+    FailingLargeBlocks failingBlocks(0);
+    EXPECT_THROW(JobManagement::PackJobMessageData({4, 14}, target), std::bad_alloc);
   }
   EXPECT_EQ(target, (std::vector<unsigned char>{1, 2, 3}));
+  JobManagement::PackJobMessageData({4, 14}, target);
+  const std::string packet(target.begin(), target.end());
+  EXPECT_NE(packet.find("<Module>4</Module><ErrorCode>14</ErrorCode>"), std::string::npos) << packet;
 }
 
 }  // namespace
