@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -118,6 +119,8 @@ Common::WideString RenderTraceValue(const Hollin::TraceParameter& parameter) {
 
 Common::WideString RenderTraceText(const Common::WideChar* text,
                                    const Hollin::TraceParameter* parameters, std::int32_t count) {
+  // As a string made from a null pointer does for the message trace.
+  if (text == nullptr) throw std::logic_error("trace text is null");
   const std::size_t textUnits = std::char_traits<Common::WideChar>::length(text);
   if (!parameters || count == 0) return Common::WideString(text, textUnits);
   Common::WideString result;

@@ -10,7 +10,7 @@
 
 namespace Plugin {
 
-// `text` is required. A null `parameters` or a count of 0 gives the text alone; a negative count
+// `text` is required: null throws std::logic_error. A null `parameters` or a count of 0 gives the text alone; a negative count
 // gives the text followed by "; ".
 Common::WideString RenderTraceText(const Common::WideChar* text,
                                    const Hollin::TraceParameter* parameters, std::int32_t count);

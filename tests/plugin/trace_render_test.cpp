@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -122,6 +123,13 @@ TEST(RenderTraceText, Layout) {
 TEST(RenderTraceText, EmptyTextStillGetsItsParameters) {
   const TraceParameter parameter = Bits("n", Hollin::kTraceInt32, 3);
   EXPECT_EQ(Plugin::RenderTraceText(HOLLIN_WIDE(""), &parameter, 1), HOLLIN_WIDE("; n=\"3\""));
+}
+
+// Never read: with parameters or without.
+TEST(RenderTraceText, NullTextThrowsLogicError) {
+  const TraceParameter parameter = Bits("n", Hollin::kTraceInt32, 3);
+  EXPECT_THROW(Plugin::RenderTraceText(nullptr, nullptr, 0), std::logic_error);
+  EXPECT_THROW(Plugin::RenderTraceText(nullptr, &parameter, 1), std::logic_error);
 }
 
 }  // namespace
