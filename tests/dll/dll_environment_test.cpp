@@ -81,6 +81,17 @@ std::wstring MappedLibrary(const PlacedPlugin& placed, const std::vector<std::ws
   return mapped;
 }
 
+// `module` as hollin.dll beside `resourceLibrary` (empty: none), and `registered` as the
+// registered resource library (null: no value).
+void PlaceEnvironment(const PlacedPlugin& placed, const std::string& module,
+                      const std::wstring& resourceLibrary, SavedRegistryValue& value,
+                      const wchar_t* registered) {
+  placed.PlaceModule(module);
+  placed.PlaceResourceLibrary(resourceLibrary);
+  value.Remove();
+  if (registered) value.Set(REG_SZ, registered);
+}
+
 // The working directory changed for the test's lifetime.
 class CurrentDirectory {
  public:
@@ -485,10 +496,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description);
     PlacedPlugin placed(std::wstring(L"said-") + row.name);
-    placed.PlaceModule(row.module);
-    placed.PlaceResourceLibrary(row.resourceLibrary);
-    value.Remove();
-    if (row.registered) value.Set(REG_SZ, row.registered);
+    PlaceEnvironment(placed, row.module, row.resourceLibrary, value, row.registered);
     const DebugStrings strings;
     ASSERT_EQ(placed.LoadError(), kFails);
     std::vector<std::wstring> ours;
@@ -566,10 +574,7 @@ TEST(DllEnvironment, FailedLoadsLeaveNothingBehind) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description);
     PlacedPlugin placed(std::wstring(L"failed-") + row.name);
-    placed.PlaceModule(row.module);
-    placed.PlaceResourceLibrary(row.resourceLibrary);
-    value.Remove();
-    if (row.registered) value.Set(REG_SZ, row.registered);
+    PlaceEnvironment(placed, row.module, row.resourceLibrary, value, row.registered);
     {
       const FailingExport failing(row.failingExport);
       // The first loads map what stays in the process anyway (the registry's root keys).
