@@ -13,8 +13,8 @@
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
 #include "serialization/packet_node.h"
-#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
+#include "streams/buf_ofile.h"
 
 namespace {
 

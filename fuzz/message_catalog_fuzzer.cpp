@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "errors/catalog.h"
 #include "catalog_loader/catalog_loader.h"
 #include "catalog_loader/catalog_start_up.h"
+#include "errors/catalog.h"
 #include "streams/buf_ifile.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "fuzz_input.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
-#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
+#include "streams/buf_ofile.h"
 // The readers of the round-trip tests.
 #include "serialization/packet_readers.h"
 

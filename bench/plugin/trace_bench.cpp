@@ -12,8 +12,8 @@
 
 #include "core/text.h"
 #include "core/time_value.h"
-#include "identifiers/uuid.h"
 #include "errors/error.h"
+#include "identifiers/uuid.h"
 #include "trace_target.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "errors/error.h"
 #include "catalog_loader/message_catalog_format.h"
+#include "errors/error.h"
 #include "streams/read_exactly.h"
 
 namespace Common {

@@ -1,6 +1,6 @@
 #pragma once
-// Loading hollin.msg (catalog_loader/message_catalog_format.h) into a table of text pointers. The file
-// is reached through a replaceable opener; the opener's definition is per platform:
+// Loading hollin.msg (catalog_loader/message_catalog_format.h) into a table of text pointers.
+// The file is reached through a replaceable opener; the opener's definition is per platform:
 // catalog_file_opener_win.cpp and catalog_file_opener_posix.cpp.
 
 #include <cstdint>
@@ -26,8 +26,9 @@ extern CatalogFileOpener catalogFileOpener;
 // than it says, its count is not `expectedCount`, an offset or text leaves the block, or the
 // block cannot be allocated. The file's size is never asked: a catalog whose text block is up
 // to 64 KB is read with three reads (header, offsets, text block); a larger block is read in
-// pieces that double, so that its allocation follows the bytes that arrive. When the load fails because the file is in error, that error is
-// stored in `*fileError` (if given). An error thrown by the opener propagates.
+// pieces that double, so that its allocation follows the bytes that arrive. When the load fails
+// because the file is in error, that error is stored in `*fileError` (if given). An error thrown
+// by the opener propagates.
 bool LoadMessageCatalog(const char* fileName, const WideChar** table,
                         std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
                         Error* fileError = nullptr);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "errors/catalog.h"
 #include "catalog_loader/catalog_loader.h"
+#include "errors/catalog.h"
 #include "errors/error.h"
 
 namespace Common {

@@ -2,10 +2,10 @@
 
 #include "components/component_registration.h"
 
-#include "core/text.h"
 #include "components/component_key_paths.h"
 #include "components/delay_load_controller.h"
 #include "components/invalid_parameter_handler.h"
+#include "core/text.h"
 
 namespace Windows {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "errors/error.h"
 #include "components/delay_load_controller.h"
+#include "errors/error.h"
 
 namespace Windows {
 namespace {

@@ -1,8 +1,8 @@
 // Construction of the job message event: fixed values, a new identifier, the payload and its
 // packed copy. Copying and destruction are the members' own (see hollin/event.h).
 
-#include "identifiers/uuid.h"
 #include "hollin/event.h"
+#include "identifiers/uuid.h"
 #include "packed_identity/packed_identity.h"
 
 namespace EventManagement {

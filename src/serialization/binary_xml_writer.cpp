@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "errors/error.h"
-#include "streams/write_exactly.h"
 #include "serialization/utf8_text.h"
+#include "streams/write_exactly.h"
 
 namespace Serialization {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/text.h"
-#include "identifiers/uuid.h"
 #include "errors/error.h"
+#include "identifiers/uuid.h"
 #include "serialization/meta_info.h"
 #include "serialization/packet_format.h"
 

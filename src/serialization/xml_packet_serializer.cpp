@@ -7,10 +7,10 @@
 #include "errors/packed_error.h"
 #include "serialization/base64.h"
 #include "serialization/binary_xml_writer.h"
-#include "streams/buf_ifile.h"
-#include "streams/buf_ofile.h"
 #include "serialization/value_text.h"
 #include "serialization/xml_text_writer.h"
+#include "streams/buf_ifile.h"
+#include "streams/buf_ofile.h"
 
 namespace Serialization {
 namespace {

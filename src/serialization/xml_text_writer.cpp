@@ -7,8 +7,8 @@
 
 #include "core/non_copyable.h"
 #include "serialization/packet_format.h"
-#include "streams/write_exactly.h"
 #include "serialization/xml_text_escaping.h"
+#include "streams/write_exactly.h"
 
 namespace Serialization {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "errors/catalog.h"
 #include "catalog_loader/catalog_start_up.h"
+#include "errors/catalog.h"
 #include "errors/error_record_bytes.h"
 #include "streams/buf_ifile.h"
 

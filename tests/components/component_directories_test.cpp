@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "core/win32.h"
-#include "errors/error.h"
 #include "components/component_key_paths_for_tests.h"
 #include "components/component_registration.h"
 #include "components/delay_load_controller.h"
 #include "components/delay_load_hooks.h"
 #include "components/invalid_parameter_handler.h"
+#include "core/win32.h"
+#include "errors/error.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "platform/private_registry_key.h"

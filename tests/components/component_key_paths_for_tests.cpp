@@ -1,7 +1,7 @@
 #include "components/component_key_paths_for_tests.h"
 
-#include "errors/error.h"
 #include "components/component_key_paths.h"
+#include "errors/error.h"
 
 namespace {
 

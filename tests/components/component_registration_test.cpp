@@ -7,9 +7,9 @@
 
 #include <string>
 
-#include "core/win32.h"
 #include "components/component_registration.h"
 #include "components/delay_load_controller.h"
+#include "core/win32.h"
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "platform/saved_registry_value.h"

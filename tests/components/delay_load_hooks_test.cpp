@@ -9,13 +9,13 @@
 #include <functional>
 #include <string>
 
+#include "components/delay_load_controller.h"
+#include "components/delay_load_hooks.h"
 #include "core/exported_function.h"
 #include "core/scoped_handle.h"
 #include "core/win32.h"
 #include "errors/error.h"
 #include "errors/raised_error.h"
-#include "components/delay_load_controller.h"
-#include "components/delay_load_hooks.h"
 #include "platform/module_path.h"
 
 extern "C" {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/text.h"
-#include "identifiers/uuid.h"
 #include "hollin/event.h"
+#include "identifiers/uuid.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "serialization/base64_reference.h"
-#include "streams/buf_ifile.h"
 #include "serialization/wide_text_printer.h"
+#include "streams/buf_ifile.h"
 
 namespace {
 

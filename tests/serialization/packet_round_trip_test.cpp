@@ -10,8 +10,8 @@
 #include "packet_test_support.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
-#include "streams/buf_ofile.h"
 #include "serialization/xml_text_writer.h"
+#include "streams/buf_ofile.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // delay-load helper runs the controller's hooks: the library it delay-imports from a recorded
 // path must be loaded inside that context.
 
-#include "core/win32.h"
 #include "components/delay_load_controller.h"
+#include "core/win32.h"
 
 extern "C" void* DelayContextAtLoad();
 extern "C" IMAGE_DOS_HEADER __ImageBase;
