@@ -1,6 +1,8 @@
 // RecursiveLock beside the standard library's mutexes and, on Windows, CRITICAL_SECTION and
-// SRWLOCK, in the same run: an uncontended Lock+Unlock pair, a re-entry by the owner, and the
-// throughput of 2, 4 and 8 threads taking turns on one lock.
+// SRWLOCK, in the same run: an uncontended Lock+Unlock pair (and the floor under it, the
+// contract's four locked operations alone), a re-entry by the owner, and the throughput of 2, 4
+// and 8 threads taking turns on one lock. Every peer runs in a process that has started a
+// thread (thread_started_first.cpp), as every host's process has.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +48,7 @@ void ContendedIncrement(benchmark::State& state) {
 
 #define PAIR(Lock) BENCHMARK_TEMPLATE(UncontendedPair, Lock);
 PAIR(peer::RecursiveLock)
+PAIR(peer::LockedOperationsAlone)
 PAIR(peer::StdMutex)
 PAIR(peer::StdRecursiveMutex)
 FOR_EACH_SYSTEM_LOCK(PAIR)

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "core/lock_primitives.h"
 #include "core/recursive_lock.h"
 
 namespace peer {
@@ -15,6 +16,26 @@ class RecursiveLock {
 
  private:
   Common::RecursiveLock lock_;
+};
+
+// The floor under RecursiveLock's uncontended pair: the four locked operations of its contract
+// (take `count` from 0 to 1, exchange `owner` in, exchange it out, decrement `count`) on fields of
+// its own, and nothing else. No lock that keeps that contract can be faster.
+class LockedOperationsAlone {
+ public:
+  void Lock() {
+    Common::LockPrimitives::CompareExchangeCount(count_, 1, 0);
+    Common::LockPrimitives::ExchangeOwner(owner_, kOwner);
+  }
+  void Unlock() {
+    Common::LockPrimitives::ExchangeOwner(owner_, 0);
+    Common::LockPrimitives::Decrement(count_);
+  }
+
+ private:
+  static constexpr std::uint32_t kOwner = 1;
+  alignas(16) Common::LockDetail::Int32 count_{0};
+  Common::LockDetail::ThreadId owner_{0};
 };
 
 class StdMutex {

@@ -1,4 +1,4 @@
-// Events per second through MessageTrace with a handler that only counts, on 1 to 16 threads, the
+// Events per second through MessageTrace with a handler that only counts, on 1 to 32 threads, the
 // event's two heap buffers alone on as many threads, and the floor that every event pays (its
 // identifier and its time stamp); beside it the error path:
 // long texts per second from GetLongErrorText, ErrorTrace events per second, and MessageTrace of
@@ -34,7 +34,7 @@ void BM_MessageTrace(benchmark::State& state) {
   for (auto _ : state) trace(3, 1, 100, HOLLIN_WIDE("copying report.txt to the backup disk"));
   LabelDelivery(state, deliveredBefore);
 }
-BENCHMARK(BM_MessageTrace)->ThreadRange(1, 16)->UseRealTime();
+BENCHMARK(BM_MessageTrace)->ThreadRange(1, 32)->UseRealTime();
 
 // The heap work every event must do, alone: its message and its packed data allocated and freed
 // (the sizes of BM_MessageTrace's), on 1 to 16 threads. Every trace makes these two

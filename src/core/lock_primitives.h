@@ -59,7 +59,8 @@ inline std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t re
   return value.exchange(replacement);
 }
 inline std::uint32_t LoadOwner(const LockDetail::ThreadId& value) {
-  // Only the owner can ever see its own id here, so a stale value is harmless.
+  // Only the owner can ever see its own id here, so a stale value is harmless; spinners read it
+  // only as a sign of progress.
   return value.load(std::memory_order_relaxed);
 }
 inline void* ExchangeEvent(LockDetail::Handle& value, void* replacement) {

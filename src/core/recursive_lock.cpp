@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/lock_primitives.h"
+#include "core/spin_clock.h"
 
 namespace Common {
 namespace {
@@ -13,12 +14,22 @@ void* const kClosingMark = reinterpret_cast<void*>(~std::uintptr_t{0});
 
 // A contender spins before it joins the count of waiters: once counted, it can only be let in
 // by a hand-over through the event, which costs a system call on each side (under Wine a server
-// round trip of tens of microseconds each) while nobody holds the lock. The bound is in pause
-// instructions (~40 ns each here), about 0.6 ms, and the looks at `count` thin out exponentially
-// so that the spinners leave the cache line to the owner. Both were chosen with lock_bench and
-// trace_bench: shorter budgets or denser looks let the hand-over convoy return at 4 and 8 threads.
-constexpr int kSpinPauses = 16000;
-constexpr int kMaxPausesBetweenLooks = 512;
+// round trip of tens of microseconds each) while nobody holds the lock, and once one waiter is
+// counted every release is such a hand-over. The bounds are in time, so that they hold on every
+// processor whatever its pause instruction costs. The spin ends:
+// - after kSpinBudgetMicroseconds in all;
+// - when the owner has not changed for kOwnerStallMicroseconds: it is working on, or off its
+//   core, and spinning on only keeps a core from it;
+// - when the spinner itself was off its core for kPreemptedMicroseconds between two looks: there
+//   are more threads than free cores, and the owner is likely waiting for one too.
+// The looks at `count` thin out exponentially up to kMaxMicrosecondsBetweenLooks, so that the
+// spinners leave the cache line to the owner. Chosen with lock_bench and trace_bench: an owner
+// bound of tens of microseconds turns a run of re-acquisitions by one owner into the hand-over
+// convoy (10 to 15 times slower at 8 threads natively).
+constexpr std::uint32_t kSpinBudgetMicroseconds = 1000;
+constexpr std::uint32_t kOwnerStallMicroseconds = 500;
+constexpr std::uint32_t kPreemptedMicroseconds = 50;
+constexpr std::uint32_t kMaxMicrosecondsBetweenLooks = 1;
 }  // namespace
 
 void* RecursiveLock::AcquireEvent() {
@@ -60,13 +71,29 @@ bool TakeIfFree(LockDetail::Int32& count) {
 }  // namespace
 
 bool RecursiveLock::TakeWhileSpinning() {
-  int pauses = 1;
-  for (int spent = 0; spent < kSpinPauses; spent += pauses) {
+  using SpinClock::Ticks;
+  const Ticks budget = SpinClock::TicksIn(kSpinBudgetMicroseconds);
+  const Ticks ownerStall = SpinClock::TicksIn(kOwnerStallMicroseconds);
+  const Ticks preempted = SpinClock::TicksIn(kPreemptedMicroseconds);
+  const Ticks maxGap = SpinClock::TicksIn(kMaxMicrosecondsBetweenLooks);
+  const Ticks start = SpinClock::Now();
+  Ticks lastLook = start;
+  Ticks ownerSince = start;
+  std::uint32_t seenOwner = op::LoadOwner(owner);
+  for (int pauses = 1;;) {
     for (int i = 0; i < pauses; ++i) op::SpinPause();
     if (TakeIfFree(count)) return true;
-    if (pauses < kMaxPausesBetweenLooks) pauses *= 2;
+    const Ticks now = SpinClock::Now();
+    const std::uint32_t currentOwner = op::LoadOwner(owner);
+    if (currentOwner != seenOwner) {
+      seenOwner = currentOwner;
+      ownerSince = now;
+    }
+    if (now - start > budget || now - ownerSince > ownerStall || now - lastLook > preempted)
+      return false;
+    if (now - lastLook < maxGap) pauses *= 2;
+    lastLook = now;
   }
-  return false;
 }
 
 void RecursiveLock::Lock() {
