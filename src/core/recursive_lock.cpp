@@ -14,20 +14,22 @@ void* const kClosingMark = reinterpret_cast<void*>(~std::uintptr_t{0});
 
 // A contender spins before it joins the count of waiters: once counted, it can only be let in
 // by a hand-over through the event, which costs a system call on each side (under Wine a server
-// round trip of tens of microseconds each) while nobody holds the lock, and once one waiter is
+// round trip of tens of microseconds each) while nobody holds the lock, and while one waiter is
 // counted every release is such a hand-over. The bounds are in time, so that they hold on every
-// processor whatever its pause instruction costs. The spin ends:
-// - after kSpinBudgetMicroseconds in all;
-// - when the owner has not changed for kOwnerStallMicroseconds: it is working on, or off its
-//   core, and spinning on only keeps a core from it;
-// - when the spinner itself was off its core for kPreemptedMicroseconds between two looks: there
-//   are more threads than free cores, and the owner is likely waiting for one too.
-// The looks at `count` thin out exponentially up to kMaxMicrosecondsBetweenLooks, so that the
-// spinners leave the cache line to the owner. Chosen with lock_bench and trace_bench: an owner
-// bound of tens of microseconds turns a run of re-acquisitions by one owner into the hand-over
-// convoy (10 to 15 times slower at 8 threads natively).
+// processor whatever its pause instruction costs:
+// - the spin lasts at most kSpinBudgetMicroseconds;
+// - once the owner has not changed for kOwnerStallMicroseconds, the spinner stops pausing and
+//   yields its time slice between looks: the owner may be off its core, waiting for this one.
+//   Yielding, not waiting for the event, since an owner that takes the lock again and again
+//   looks the same, and a waiter would turn that run into one hand-over per release;
+// - the spinner waits for the event once it was itself off its core for kPreemptedMicroseconds
+//   between two looks: there are more threads than free cores, and spinning only takes turns
+//   from the owner.
+// Between pauses the looks at `count` thin out exponentially up to kMaxMicrosecondsBetweenLooks,
+// so that the spinners leave the cache line to the owner. Chosen with lock_bench, trace_bench
+// and eight threads tracing on two cores.
 constexpr std::uint32_t kSpinBudgetMicroseconds = 1000;
-constexpr std::uint32_t kOwnerStallMicroseconds = 500;
+constexpr std::uint32_t kOwnerStallMicroseconds = 20;
 constexpr std::uint32_t kPreemptedMicroseconds = 50;
 constexpr std::uint32_t kMaxMicrosecondsBetweenLooks = 1;
 }  // namespace
@@ -81,7 +83,11 @@ bool RecursiveLock::TakeWhileSpinning() {
   Ticks ownerSince = start;
   std::uint32_t seenOwner = op::LoadOwner(owner);
   for (int pauses = 1;;) {
-    for (int i = 0; i < pauses; ++i) op::SpinPause();
+    const bool stalled = lastLook - ownerSince > ownerStall;
+    if (stalled)
+      op::YieldTimeSlice();
+    else
+      for (int i = 0; i < pauses; ++i) op::SpinPause();
     if (TakeIfFree(count)) return true;
     const Ticks now = SpinClock::Now();
     const std::uint32_t currentOwner = op::LoadOwner(owner);
@@ -89,9 +95,8 @@ bool RecursiveLock::TakeWhileSpinning() {
       seenOwner = currentOwner;
       ownerSince = now;
     }
-    if (now - start > budget || now - ownerSince > ownerStall || now - lastLook > preempted)
-      return false;
-    if (now - lastLook < maxGap) pauses *= 2;
+    if (now - start > budget || now - lastLook > preempted) return false;
+    if (!stalled && now - lastLook < maxGap) pauses *= 2;
     lastLook = now;
   }
 }

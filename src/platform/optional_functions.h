@@ -39,7 +39,8 @@ struct OptionalFunctions {
 };
 
 // Looks every function up in "shell32", "version", "kernel32" and "advapi32" as they are loaded
-// now. Loads no library: a module that is not in the process leaves its functions null.
+// now, each module found once in the list of loaded modules. Loads, opens and searches for no
+// library: a module that is not in the process leaves its functions null.
 OptionalFunctions LookUpOptionalFunctions();
 
 // Fills the process-wide table. The DLL's start-up calls it first, before the Windows operation
