@@ -61,7 +61,8 @@ void ExpectMatchesLoadedModules(const OptionalFunctions& table) {
   }
 }
 
-// One test, one process: the version and shell modules are loaded in the middle of it.
+// One test, one process: the version and shell modules are loaded in the middle of it. The
+// reference is what GetModuleHandleA and GetProcAddress give for each function.
 TEST(OptionalFunctions, ResolvedOnlyFromModulesAlreadyLoaded) {
   ASSERT_EQ(GetModuleHandleA("version"), nullptr) << "the test needs a process without version.dll";
   ASSERT_NE(GetModuleHandleA("kernel32"), nullptr);
@@ -79,10 +80,15 @@ TEST(OptionalFunctions, ResolvedOnlyFromModulesAlreadyLoaded) {
   EXPECT_NE(resolved.GetNativeSystemInfo, nullptr);
   EXPECT_NE(resolved.CredReadW, nullptr);
 
-  // Once the modules are in the process, every one of the twenty is found.
+  // With one of the two modules loaded, its functions are found and the other's stay null.
   const Windows::ScopedModule version(LoadLibraryA("version.dll"));
-  const Windows::ScopedModule shell(LoadLibraryA("shell32.dll"));
   ASSERT_TRUE(version.IsValid());
+  const OptionalFunctions withVersion = Windows::LookUpOptionalFunctions();
+  ExpectMatchesLoadedModules(withVersion);
+  EXPECT_NE(withVersion.GetFileVersionInfoW, nullptr);
+
+  // Once both are in the process, every one of the twenty is found.
+  const Windows::ScopedModule shell(LoadLibraryA("shell32.dll"));
   ASSERT_TRUE(shell.IsValid());
   OptionalFunctions all = Windows::LookUpOptionalFunctions();
   ExpectMatchesLoadedModules(all);
