@@ -1,6 +1,8 @@
 // LoadLibrary+FreeLibrary of hollin.dll beside a plain DLL of the same build, in one run: the
 // cost of the library's imports and start-up above what loading any DLL costs. A third row, the
-// plain DLL with an import of advapi32, shows how much of that one system import takes.
+// plain DLL with an import of advapi32, shows how much of that one system import takes. The same
+// three again with advapi32, sechost and ucrtbase loaded before the timed loop, as they are in
+// any real Windows process: what hollin.dll's own start-up costs above a plain DLL's.
 
 #include <benchmark/benchmark.h>
 
@@ -30,7 +32,7 @@ std::string Label(const std::wstring& path) {
   return name + ", " + std::to_string(attributes.nFileSizeLow / 1024) + " KiB";
 }
 
-void BM_LoadAndFree(benchmark::State& state) {
+void LoadAndFree(benchmark::State& state) {
   const std::wstring path = BesideTheBenchmark(kLibraries[state.range(0)]);
   for (auto _ : state) {
     const HMODULE library = LoadLibraryW(path.c_str());
@@ -42,7 +44,25 @@ void BM_LoadAndFree(benchmark::State& state) {
   }
   state.SetLabel(Label(path));
 }
+
+void BM_LoadAndFree(benchmark::State& state) { LoadAndFree(state); }
 BENCHMARK(BM_LoadAndFree)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Registered after the rows above, so that those run before anything is preloaded; the system
+// modules stay loaded for the rest of the process.
+void BM_LoadAndFreeWithSystemModulesLoaded(benchmark::State& state) {
+  for (const wchar_t* module : {L"advapi32.dll", L"sechost.dll", L"ucrtbase.dll"}) {
+    if (!LoadLibraryW(module)) {
+      std::fprintf(stderr, "cannot load %ls: error %lu\n", module, GetLastError());
+      std::exit(1);
+    }
+  }
+  LoadAndFree(state);
+}
+BENCHMARK(BM_LoadAndFreeWithSystemModulesLoaded)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 
