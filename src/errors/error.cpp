@@ -4,13 +4,13 @@ namespace Common {
 
 namespace {
 
-void AddReference(ErrorRecord* record) noexcept {
-  if (record != nullptr) record->refCount.fetch_add(1);
-}
-
 std::atomic<ErrorReporter> installedReporter{nullptr};
 
 }  // namespace
+
+void RetainErrorRecord(ErrorRecord* record) noexcept {
+  if (record != nullptr) record->refCount.fetch_add(1);
+}
 
 void ReleaseErrorRecord(ErrorRecord* record) noexcept {
   while (record != nullptr && record->refCount.fetch_sub(1) == 1) {
@@ -20,12 +20,12 @@ void ReleaseErrorRecord(ErrorRecord* record) noexcept {
   }
 }
 
-Error::Error(const Error& other) noexcept : record_(other.record_) { AddReference(record_); }
+Error::Error(const Error& other) noexcept : record_(other.record_) { RetainErrorRecord(record_); }
 
 Error::Error(Error&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
 
 Error& Error::operator=(const Error& other) noexcept {
-  AddReference(other.record_);  // first, so that self-assignment keeps the record alive
+  RetainErrorRecord(other.record_);  // first, so that self-assignment keeps the record alive
   ReleaseErrorRecord(record_);
   record_ = other.record_;
   return *this;
@@ -44,7 +44,7 @@ Error::~Error() { ReleaseErrorRecord(record_); }
 
 Error Error::FromRecord(ErrorRecord* record) noexcept {
   Error error;
-  AddReference(record);
+  RetainErrorRecord(record);
   error.record_ = record;
   return error;
 }
@@ -77,7 +77,7 @@ void SetReason(Error& error, const Error& cause) noexcept {
   ErrorRecord* const causeRecord = cause.record_;
   // Taken before looking at `error`: when both share a record, the count shows it as shared
   // and it is cloned, so a record never becomes its own reason.
-  AddReference(causeRecord);
+  RetainErrorRecord(causeRecord);
   ErrorRecord* const record = error.record_;
   if (record == nullptr) {
     error.record_ = causeRecord;
