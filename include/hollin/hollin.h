@@ -114,8 +114,8 @@ HOLLIN_STATIC_ASSERT(sizeof(hollin_event_view) == 120, event_view_is_120_bytes);
 
 /* Fills `view` from `event`. INVALID_ARGUMENT when either is null or view->size is smaller than
  * this version's view; nothing is written then. Only inside the handler call that received
- * `event`, on its thread. A C++ host may also pass the EventManagement::Event* its C++ handler
- * receives. */
+ * `event`, on its thread. In a C++ host a hollin_event* and the EventManagement::Event* of the
+ * same event are one pointer, so a C++ handler's event may be read here too. */
 int32_t hollin_event_read(const hollin_event* event, hollin_event_view* view);
 
 /* The property at `index` (0 <= index < property_count, in name order): its name, 8-bit text,
