@@ -38,7 +38,8 @@ set(toolchain ${prefix}/lib/cmake/hollin/mingw-w64-x86_64.cmake)
 set(examples
   "hello-host|hollin.dll|-DCMAKE_FIND_ROOT_PATH=${prefix}"
   "minimal-host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin"
-  "loadlibrary-host||-Dhollin_DIR=${prefix}/lib/cmake/hollin")
+  "loadlibrary-host||-Dhollin_DIR=${prefix}/lib/cmake/hollin"
+  "c_host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin")
 foreach(entry IN LISTS examples)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 example)
@@ -47,7 +48,8 @@ foreach(entry IN LISTS examples)
   set(build ${WORK_DIR}/${example})
   run_step("configure ${example}" 0 ${CMAKE_COMMAND} -S ${prefix}/share/hollin/examples/${example}
     -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=${toolchain} ${find}
-    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
+    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror"
+    "-DCMAKE_C_FLAGS=-Wall -Wextra -Wpedantic -Werror")
   run_step("build ${example}" 0 ${CMAKE_COMMAND} --build ${build})
 
   # The example's own build placed both DLLs, as installed, beside its program.
