@@ -8,6 +8,14 @@ std::atomic<ErrorReporter> installedReporter{nullptr};
 
 }  // namespace
 
+void ReadErrorMessage(const ErrorRecord* record, WideString& out) {
+  if (record->kind->GetMessage == nullptr) {
+    out.clear();
+    return;
+  }
+  record->kind->GetMessage(record, out);
+}
+
 void RetainErrorRecord(ErrorRecord* record) noexcept {
   if (record != nullptr) record->refCount.fetch_add(1);
 }
@@ -51,7 +59,7 @@ Error Error::FromRecord(ErrorRecord* record) noexcept {
 
 WideString Error::Message() const {
   WideString message;
-  if (record_ != nullptr) record_->kind->GetMessage(record_, message);
+  if (record_ != nullptr) ReadErrorMessage(record_, message);
   return message;
 }
 

@@ -71,6 +71,9 @@ class Error {
 static_assert(sizeof(Error) == sizeof(void*), "the handle is one pointer");
 static_assert(!std::is_polymorphic<Error>::value, "the handle has no virtual functions");
 
+// The record's message through its table into `out`; a null message slot gives an empty one.
+void ReadErrorMessage(const ErrorRecord* record, WideString& out);
+
 // Adds one reference; null does nothing.
 void RetainErrorRecord(ErrorRecord* record) noexcept;
 // Drops one reference; a record whose count reaches 0 is destroyed and its reason released in
