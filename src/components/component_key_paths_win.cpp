@@ -2,7 +2,7 @@
 
 #include "components/component_key_paths.h"
 
-#include "resources/resource_strings.h"
+#include "resource_binding/resource_strings.h"
 
 namespace Windows {
 namespace {

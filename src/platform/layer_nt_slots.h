@@ -4,7 +4,7 @@
 // rows is the order of the virtual slots after the destructor and must not change.
 //
 // binding: IMPORTED  - the function imported from its system library; those of user32, gdi32,
-//                      comdlg32 and shell32 through delay-import libraries (delay-imports/),
+//                      comdlg32 and shell32 through delay-import libraries (delay_imports/),
 //                      so that their module is mapped by the first call, not by the load;
 //          OPTIONAL  - the address looked up by name at start-up (may be absent);
 //          FALLBACK  - looked up at start-up, with a replacement written by hand when absent.

@@ -10,8 +10,8 @@
 #include "platform/layer_nt.h"
 #include "platform/module_path.h"
 #include "platform/optional_functions.h"
-#include "resources/resource_files.h"
-#include "resources/resource_strings.h"
+#include "resource_binding/resource_files.h"
+#include "resource_binding/resource_strings.h"
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
 

@@ -13,8 +13,8 @@
 #include "platform/layer_nt.h"
 #include "platform/optional_functions.h"
 #include "platform/saved_registry_value.h"
-#include "resources/resource_files.h"
-#include "resources/resource_strings.h"
+#include "resource_binding/resource_files.h"
+#include "resource_binding/resource_strings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "placed_plugin.h"
-#include "resource-library/zip_fixture.h"
+#include "resource_archive/zip_fixture.h"
 
 namespace {
 
