@@ -1,4 +1,4 @@
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 #include <wincrypt.h>
 

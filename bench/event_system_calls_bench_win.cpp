@@ -7,8 +7,8 @@
 
 #include <cstdlib>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 #include <wincrypt.h>
 

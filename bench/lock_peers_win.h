@@ -1,7 +1,7 @@
 #pragma once
 // Windows' own locks: the recursive CRITICAL_SECTION and the slim, non-recursive SRWLOCK.
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace peer {
 

@@ -3,7 +3,7 @@
 // TzSpecificLocalTimeToSystemTime, open to the tests.
 
 #include "core/time_value.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace Common::TimePrimitives {
 

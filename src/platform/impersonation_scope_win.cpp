@@ -1,6 +1,6 @@
-#include "platform/impersonation_scope.h"
+#include "platform/impersonation_scope_win.h"
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 #include "errors/error.h"
 
 namespace Windows {

@@ -1,10 +1,10 @@
-#include "platform/layer_nt.h"
+#include "platform/layer_nt_win.h"
 
 #include <atomic>
 #include <new>
 #include <type_traits>
 
-#include "platform/optional_functions.h"
+#include "platform/optional_functions_win.h"
 
 namespace Windows {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/optional_functions.h"
+#include "platform/optional_functions_win.h"
 
-#include "core/exported_function.h"
+#include "core/exported_function_win.h"
 
 namespace Windows {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 namespace ResourceArchive {
 namespace {

@@ -8,7 +8,7 @@
 #include "errors/packed_error.h"
 #include "resource_archive/file_byte_source_win.h"
 #include "resource_archive/resource_files.h"
-#include "resource_binding/resource_library_api.h"
+#include "resource_archive/resource_library_api_win.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "resource_binding/resource_library.h"
+#include "resource_binding/resource_library_win.h"
 
 #include <cstdint>
 
-#include "core/win32.h"
-#include "platform/module_path.h"
-#include "platform/registry_key.h"
+#include "core/win32_win.h"
+#include "platform/module_path_win.h"
+#include "platform/registry_key_win.h"
 
 namespace Resources {
 namespace {

@@ -2,7 +2,7 @@
 // the export, and null for an absent export or module; and looked up once only, however many
 // threads ask for it first at the same time.
 
-#include "core/exported_function.h"
+#include "core/exported_function_win.h"
 
 #include <gtest/gtest.h>
 

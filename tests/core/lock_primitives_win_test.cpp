@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/recursive_lock.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace {
 

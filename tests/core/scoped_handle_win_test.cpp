@@ -2,7 +2,7 @@
 // ends, is set to another handle or is closed; a handle taken away or moved on is closed by its
 // new owner only; the invalid value is never closed.
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 #include <gtest/gtest.h>
 

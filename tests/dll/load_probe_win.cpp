@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "windowing_modules.h"
+#include "windowing_modules_win.h"
 
 namespace {
 

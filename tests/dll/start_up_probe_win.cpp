@@ -7,9 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
-#include "platform/module_path.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
+#include "platform/module_path_win.h"
 #include "plugin/start_up.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // lives, so that a test can watch the real calls that the code under test makes (the
 // replacement records and forwards to the original). Windows only.
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace TestSupport {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "core/text.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace TestSupport {
 

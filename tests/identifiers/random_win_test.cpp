@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/thread_identity.h"
+#include "platform/thread_identity_win.h"
 
 namespace {
 

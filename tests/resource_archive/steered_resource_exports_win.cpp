@@ -8,8 +8,8 @@
 #include <cstring>
 #include <type_traits>
 
-#include "core/win32.h"
-#include "resource_binding/resource_library_api.h"
+#include "core/win32_win.h"
+#include "resource_archive/resource_library_api_win.h"
 
 namespace {
 

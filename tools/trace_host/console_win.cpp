@@ -1,9 +1,9 @@
 // Windows: trace-host's standard streams, files and system error texts.
 
-#include "console.h"
+#include "console_win.h"
 
 #include "utf.h"
-#include "windows_api.h"
+#include "windows_api_win.h"
 
 namespace TraceHost {
 namespace {

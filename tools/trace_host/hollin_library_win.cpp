@@ -1,10 +1,10 @@
 // Windows: loading hollin.dll and finding its entry points.
 
-#include "hollin_library.h"
+#include "hollin_library_win.h"
 
-#include "console.h"
+#include "console_win.h"
 #include "utf.h"
-#include "windows_api.h"
+#include "windows_api_win.h"
 
 namespace TraceHost {
 namespace {

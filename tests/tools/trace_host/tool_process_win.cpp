@@ -1,10 +1,10 @@
 // Windows: starting trace-host.exe with redirected streams.
 
-#include "tool_process.h"
+#include "tool_process_win.h"
 
 #include <gtest/gtest.h>
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace TraceHostTest {
 namespace {
