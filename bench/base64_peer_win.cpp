@@ -1,3 +1,5 @@
+// Windows: CryptoAPI's CryptBinaryToStringA, the Windows peer of the Base64 encoder.
+
 #include "core/win32_win.h"
 
 #include <wincrypt.h>

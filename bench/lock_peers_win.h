@@ -1,5 +1,6 @@
 #pragma once
-// Windows' own locks: the recursive CRITICAL_SECTION and the slim, non-recursive SRWLOCK.
+// Windows: the system's own locks: the recursive CRITICAL_SECTION and the slim, non-recursive
+// SRWLOCK.
 
 #include "core/win32_win.h"
 

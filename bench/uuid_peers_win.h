@@ -1,5 +1,5 @@
 #pragma once
-// RPC's UuidCreate and UuidToStringA, the Windows peer of GenerateUuid and FormatUuid.
+// Windows: RPC's UuidCreate and UuidToStringA, the Windows peer of GenerateUuid and FormatUuid.
 
 #include "core/win32_win.h"
 

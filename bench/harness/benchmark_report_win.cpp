@@ -1,3 +1,5 @@
+// Windows: the harness's console and JSON reports of a measured case.
+
 #include "benchmark_report_win.h"
 
 #include <cstdio>

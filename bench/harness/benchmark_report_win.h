@@ -1,6 +1,7 @@
 #pragma once
-// The harness's reports of a measured case: a console line or an entry in Google Benchmark's
-// JSON form, each of the median of the repetitions (defined in benchmark_report_win.cpp).
+// Windows: the harness's reports of a measured case: a console line or an entry in Google
+// Benchmark's JSON form, each of the median of the repetitions (defined in
+// benchmark_report_win.cpp).
 
 #include <cstdint>
 #include <string>

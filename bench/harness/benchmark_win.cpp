@@ -1,3 +1,5 @@
+// Windows: the harness's registration of the cases and their timed runs.
+
 #include "benchmark/benchmark.h"
 
 #include "benchmark_report_win.h"

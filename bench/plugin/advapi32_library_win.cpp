@@ -1,5 +1,5 @@
-// The load benchmark's second peer: the plain DLL (built from the same source) plus an import of
-// advapi32, which hollin.dll needs for the registry and its random source. The two peers'
+// Windows: the load benchmark's second peer: the plain DLL (built from the same source) plus an
+// import of advapi32, which hollin.dll needs for the registry and its random source. The two peers'
 // difference is what that import alone costs each load.
 
 #include "core/win32_win.h"

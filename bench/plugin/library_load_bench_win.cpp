@@ -1,5 +1,5 @@
-// LoadLibrary+FreeLibrary of hollin.dll beside a plain DLL of the same build, in one run: the
-// cost of the library's imports and start-up above what loading any DLL costs. A third row, the
+// Windows: LoadLibrary+FreeLibrary of hollin.dll beside a plain DLL of the same build, in one run:
+// the cost of the library's imports and start-up above what loading any DLL costs. A third row, the
 // plain DLL with an import of advapi32, shows how much of that one system import takes.
 
 #include <benchmark/benchmark.h>

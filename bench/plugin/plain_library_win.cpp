@@ -1,5 +1,6 @@
-// The load benchmark's peer: a DLL of this build, with the same static C++ runtime as hollin.dll,
-// whose load runs nothing but that runtime's start-up and imports only kernel32 and msvcrt.
+// Windows: the load benchmark's peer: a DLL of this build, with the same static C++ runtime as
+// hollin.dll, whose load runs nothing but that runtime's start-up and imports only kernel32 and
+// msvcrt.
 
 #include <map>
 #include <stdexcept>

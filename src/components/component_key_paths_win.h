@@ -1,6 +1,6 @@
 #pragma once
-// The key paths of the two component directories under HKEY_LOCAL_MACHINE, each read once per
-// process from the resource library's product strings. Windows only.
+// Windows: the key paths of the two component directories under HKEY_LOCAL_MACHINE, each read once
+// per process from the resource library's product strings.
 
 #include "core/text.h"
 

@@ -1,6 +1,6 @@
 #pragma once
-// The component libraries that the plug-in registers with the delay-load controller when it is
-// loaded, and the release of everything that registration makes. Windows only.
+// Windows: the component libraries that the plug-in registers with the delay-load controller when
+// it is loaded, and the release of everything that registration makes.
 
 namespace Windows {
 

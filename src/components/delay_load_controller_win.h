@@ -1,8 +1,7 @@
 #pragma once
-// The delay-load controller: one process-wide map from library file names to the full paths
-// that the component directories record for them, consulted by the delay-load hooks so that a
+// Windows: the delay-load controller: one process-wide map from library file names to the full
+// paths that the component directories record for them, consulted by the delay-load hooks so that a
 // delay-imported library is loaded from its recorded path instead of the standard search path.
-// Windows only.
 
 #include <map>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
-// The two functions that the delay-load controller installs into the platform's delay-load
-// helper of this module. Windows only.
+// Windows: the two functions that the delay-load controller installs into the platform's delay-load
+// helper of this module.
 
 #include "core/win32_win.h"
 

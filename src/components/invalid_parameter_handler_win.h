@@ -1,8 +1,7 @@
 #pragma once
-// The run-time library's invalid-parameter handler, kept as an empty one while the library is
-// loaded, so that run-time functions given bad parameters report an error instead of ending
-// the process. mingw-w64 keeps the handler per module, so this concerns this module's calls
-// only. Windows only.
+// Windows: the run-time library's invalid-parameter handler, kept as an empty one while the library
+// is loaded, so that run-time functions given bad parameters report an error instead of ending the
+// process. mingw-w64 keeps the handler per module, so this concerns this module's calls only.
 
 namespace Windows {
 

@@ -1,5 +1,6 @@
 #pragma once
-// The only place that includes <windows.h>, so every translation unit sees the same settings.
+// Windows: the only place that includes <windows.h>, so every translation unit sees the same
+// settings.
 
 #if !defined(_WIN32)
 #error "core/win32_win.h belongs to the Windows build only"

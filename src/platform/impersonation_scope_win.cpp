@@ -1,3 +1,5 @@
+// Windows: the calling thread's impersonation set aside for a scope and put back.
+
 #include "platform/impersonation_scope_win.h"
 
 #include "core/win32_win.h"

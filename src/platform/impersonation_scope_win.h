@@ -1,7 +1,7 @@
 #pragma once
-// Runs a piece of code under the process's own identity, or under a given token, while the
+// Windows: runs a piece of code under the process's own identity, or under a given token, while the
 // calling thread may be impersonating a client; the thread's previous impersonation is put back
-// when the scope ends. Windows only.
+// when the scope ends.
 
 #include <cstdint>
 

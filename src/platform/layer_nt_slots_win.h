@@ -1,7 +1,7 @@
 #pragma once
-// The operations of Windows::LayerNT, written once and expanded where they are declared, checked
-// and defined. Each row is SLOT(binding, name, result, (parameters), (arguments)); the order of the
-// rows is the order of the virtual slots after the destructor and must not change.
+// Windows: the operations of Windows::LayerNT, written once and expanded where they are declared,
+// checked and defined. Each row is SLOT(binding, name, result, (parameters), (arguments)); the
+// order of the rows is the order of the virtual slots after the destructor and must not change.
 //
 // binding: IMPORTED  - the function imported from its system library; those of user32, gdi32,
 //                      comdlg32 and shell32 through delay-import libraries (delay_imports/),

@@ -1,3 +1,5 @@
+// Windows: the operation table's default rows, each a call of the system function it names.
+
 #include "platform/layer_nt_win.h"
 
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
-// Windows::LayerNT: one replaceable table of Windows operations. Code that reaches Windows
-// through it can be handed a subclass that replaces any operation. Windows only.
+// Windows: Windows::LayerNT, one replaceable table of Windows operations. Code that reaches
+// Windows through it can be handed a subclass that replaces any operation.
 
 #include "core/non_copyable.h"
 #include "core/win32_win.h"

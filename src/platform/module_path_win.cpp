@@ -1,3 +1,5 @@
+// Windows: full paths of loaded modules through GetModuleFileNameW, grown until the path fits.
+
 #include "platform/module_path_win.h"
 
 #include <atomic>

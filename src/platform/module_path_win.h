@@ -1,6 +1,6 @@
 #pragma once
-// Full paths of loaded modules, and the plug-in's own module handle that the DLL's entry point
-// records before any static initialisation runs. Windows only.
+// Windows: full paths of loaded modules, and the plug-in's own module handle that the DLL's entry
+// point records before any static initialisation runs.
 
 #include "core/text.h"
 #include "core/win32_win.h"

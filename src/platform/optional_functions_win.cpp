@@ -1,3 +1,5 @@
+// Windows: the optional Windows functions, looked up once in the modules already loaded.
+
 #include "platform/optional_functions_win.h"
 
 #include "core/exported_function_win.h"

@@ -1,7 +1,7 @@
 #pragma once
-// Windows functions that not every Windows version offers, looked up by name once at start-up in
-// the modules already loaded into the process. A null pointer means the function is absent, and
-// the feature that needs it is too. Windows only.
+// Windows: functions that not every Windows version offers, looked up by name once at start-up in
+// the modules already loaded into the process. A null pointer means the function is absent, and the
+// feature that needs it is too.
 
 #include "core/win32_win.h"
 

@@ -1,3 +1,5 @@
+// Windows: registry keys opened, read and written through the operation table.
+
 #include "platform/registry_key_win.h"
 
 #include <vector>

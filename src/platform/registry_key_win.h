@@ -1,8 +1,8 @@
 #pragma once
-// Read-only registry access. A RegistryKey names a root key and a registry view; every operation
-// opens the subkey it needs, reads, and closes it before it returns. Nothing is cached, nothing
-// written, and no operation raises for registry failures. Every call except RegCloseKey goes
-// through the process-wide Windows::LayerNT. Windows only.
+// Windows: read-only registry access. A RegistryKey names a root key and a registry view; every
+// operation opens the subkey it needs, reads, and closes it before it returns. Nothing is cached,
+// nothing written, and no operation raises for registry failures. Every call except RegCloseKey
+// goes through the process-wide Windows::LayerNT.
 
 #include <cstdint>
 

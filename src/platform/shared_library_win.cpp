@@ -1,3 +1,5 @@
+// Windows: libraries loaded by full path and their exports looked up by name.
+
 #include "platform/shared_library_win.h"
 
 #include <memory>

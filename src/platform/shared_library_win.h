@@ -1,6 +1,6 @@
 #pragma once
-// An owned handle of one loaded dynamic library: exports by name, the library's full path, and
-// unloading when the handle is destroyed.
+// Windows: an owned handle of one loaded dynamic library: exports by name, the library's full path,
+// and unloading when the handle is destroyed.
 
 #include <cstdint>
 #include <memory>

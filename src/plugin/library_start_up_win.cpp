@@ -1,4 +1,4 @@
-// The start-up order of hollin.dll, run from DllMain on the loader's thread.
+// Windows: the start-up order of hollin.dll, run from DllMain on the loader's thread.
 
 #include <exception>
 
@@ -10,10 +10,10 @@
 #include "platform/layer_nt_win.h"
 #include "platform/module_path_win.h"
 #include "platform/optional_functions_win.h"
-#include "resource_binding/bound_files_win.h"
-#include "resource_binding/bound_strings_win.h"
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
+#include "resource_binding/bound_files_win.h"
+#include "resource_binding/bound_strings_win.h"
 
 namespace Plugin {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
-// The exports of the resource library resource.dll, as both sides see them: the plug-in binds
-// them by these exact names at run time, and resource_exports_win.cpp defines them with these types.
-// Every export has C linkage; x64 Windows has one calling convention. Byte results are zero on
-// failure. Windows only.
+// Windows: the exports of the resource library resource.dll, as both sides see them: the plug-in
+// binds them by these exact names at run time, and resource_exports_win.cpp defines them with these
+// types. Every export has C linkage; x64 Windows has one calling convention. Byte results are zero
+// on failure.
 
 #include <cstdint>
 

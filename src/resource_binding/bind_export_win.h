@@ -1,5 +1,5 @@
 #pragma once
-// The one place where an export of the resource library becomes a typed function pointer.
+// Windows: the one place where an export of the resource library becomes a typed function pointer.
 
 #include <type_traits>
 

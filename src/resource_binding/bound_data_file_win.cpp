@@ -1,3 +1,5 @@
+// Windows: the resource library's data file context, made on first use and released at shutdown.
+
 #include <memory>
 
 #include "resource_binding/bind_export_win.h"

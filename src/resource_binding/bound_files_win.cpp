@@ -1,3 +1,5 @@
+// Windows: a file of the archive appended to the plug-in's module, opened as a stream.
+
 #include "resource_binding/bound_files_win.h"
 
 #include "platform/module_path_win.h"

@@ -1,16 +1,16 @@
 #pragma once
-// Files of the archive appended to the plug-in's module, read through the resource library as
-// sized input streams, and the one data file context that the library keeps for the process.
-// Windows only. Definitions: bound_data_file_win.cpp (the data file context), si_file_wrapper_win.cpp
-// (SIFileWrapper) and bound_files_win.cpp (OpenResourceFile).
+// Windows: files of the archive appended to the plug-in's module, read through the resource library
+// as sized input streams, and the one data file context that the library keeps for the process.
+// Windows only. Definitions: bound_data_file_win.cpp (the data file context),
+// si_file_wrapper_win.cpp (SIFileWrapper) and bound_files_win.cpp (OpenResourceFile).
 
 #include <cstdint>
 #include <memory>
 
 #include "core/text.h"
 #include "platform/shared_library_win.h"
-#include "resource_binding/resource_library_win.h"
 #include "resource_archive/resource_library_api_win.h"
+#include "resource_binding/resource_library_win.h"
 #include "streams/file_object.h"
 
 namespace Resources {

@@ -1,13 +1,15 @@
+// Windows: the product strings, answered by the resource library's string loader.
+
 #include "resource_binding/bound_strings_win.h"
 
 #include <memory>
 #include <utility>
 
 #include "platform/module_path_win.h"
+#include "resource_archive/resource_library_api_win.h"
 #include "resource_binding/bind_export_win.h"
 #include "resource_binding/bound_files_win.h"
 #include "resource_binding/resource_library_win.h"
-#include "resource_archive/resource_library_api_win.h"
 
 namespace Resources {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// Named product strings, answered by the resource library's string loader over the document
-// "resource.xml" of the plug-in's appended archive. The binding to the library is built on the
-// first lookup and kept until ReleaseResourceStrings. Windows only.
+// Windows: named product strings, answered by the resource library's string loader over the
+// document "resource.xml" of the plug-in's appended archive. The binding to the library is built on
+// the first lookup and kept until ReleaseResourceStrings.
 
 #include "core/text.h"
 

@@ -1,3 +1,5 @@
+// Windows: resource.dll found and loaded in the order the plug-in searches for it.
+
 #include "resource_binding/resource_library_win.h"
 
 #include <cstdint>

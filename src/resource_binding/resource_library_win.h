@@ -1,5 +1,5 @@
 #pragma once
-// Where the plug-in finds the resource library resource.dll. Windows only.
+// Windows: where the plug-in finds the resource library resource.dll.
 
 #include <memory>
 

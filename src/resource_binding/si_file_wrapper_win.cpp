@@ -1,3 +1,5 @@
+// Windows: a resource library's open file as the plug-in's input stream.
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>

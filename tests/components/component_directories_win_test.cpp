@@ -1,3 +1,5 @@
+// Windows: the component directories in the registry as the delay-load controller reads them.
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>

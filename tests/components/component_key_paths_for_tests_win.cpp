@@ -1,3 +1,5 @@
+// Windows: the component directories' key paths as a test sets them.
+
 #include "components/component_key_paths_for_tests_win.h"
 
 #include "components/component_key_paths_win.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The key paths of the component directories as a test chooses them. The test program defines
-// the functions of components/component_key_paths_win.h itself, so the controller reads these instead
-// of the resource library's product strings, and the resource library is never linked.
+// Windows: the key paths of the component directories as a test chooses them. The test program
+// defines the functions of components/component_key_paths_win.h itself, so the controller reads
+// these instead of the resource library's product strings, and the resource library is never
+// linked.
 
 #include <string>
 

@@ -1,5 +1,5 @@
-// The start-up registration over the shipped product strings: the resource library beside this
-// program reads resource.xml from the archive appended to the program, and its key paths name
+// Windows: the start-up registration over the shipped product strings: the resource library beside
+// this program reads resource.xml from the archive appended to the program, and its key paths name
 // the shipped component directories under HKEY_LOCAL_MACHINE, which these tests change and put
 // back.
 

@@ -1,7 +1,7 @@
-// The hooks in this program's own delay-load helper, reached through real delay-imported
+// Windows: the hooks in this program's own delay-load helper, reached through real delay-imported
 // libraries: delay_absent.dll exists nowhere, delay_beside.dll lies beside the tests and lacks a
-// function, delay_incomplete.dll lies off the search path and lacks a function by name and one
-// by ordinal, delay_redirected.dll lies off the search path with a library it needs.
+// function, delay_incomplete.dll lies off the search path and lacks a function by name and one by
+// ordinal, delay_redirected.dll lies off the search path with a library it needs.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The long error text of the real hollin.dll with the captions of its loaded message catalog,
-// for records of the host's own kind: every line, as a host's user reads it.
+// Windows: the long error text of the real hollin.dll with the captions of its loaded message
+// catalog, for records of the host's own kind: every line, as a host's user reads it.
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// hollin.dll with a catalog of the test's own: the library as linked, with an archive appended
-// by the test, in a folder of its own beside a copy of resource.dll. A catalog that cannot be
-// read fails the load with ERROR_DLL_INIT_FAILED, and the host goes on.
+// Windows: hollin.dll with a catalog of the test's own: the library as linked, with an archive
+// appended by the test, in a folder of its own beside a copy of resource.dll. A catalog that cannot
+// be read fails the load with ERROR_DLL_INIT_FAILED, and the host goes on.
 //
 // This program runs from a folder without resource.dll (bin/catalog-tests), since the library
 // also takes the one beside its host program.

@@ -1,5 +1,5 @@
-// Delivery through the real hollin.dll: the pending queue, the handler slot, nesting, handler
-// exceptions, many threads, and unloading.
+// Windows: delivery through the real hollin.dll: the pending queue, the handler slot, nesting,
+// handler exceptions, many threads, and unloading.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// hollin.dll in a hostile or broken environment: resource libraries that lack an export or
+// Windows: hollin.dll in a hostile or broken environment: resource libraries that lack an export or
 // whose operations fail, a damaged appended archive, registry values of every type and size,
 // unreadable keys, and libraries planted in the current directory. The library either loads and
 // serves traces, or its load fails with ERROR_DLL_INIT_FAILED; the host always goes on, and a

@@ -1,5 +1,5 @@
-// Event identifiers of the real hollin.dll in processes without a cryptographic provider (the
-// build runs this program so): the fallback generator must not repeat across the threads of a
+// Windows: event identifiers of the real hollin.dll in processes without a cryptographic provider
+// (the build runs this program so): the fallback generator must not repeat across the threads of a
 // process, nor across processes.
 
 #include <gtest/gtest.h>

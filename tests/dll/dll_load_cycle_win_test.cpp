@@ -1,7 +1,7 @@
-// Loading and unloading hollin.dll a thousand times in one host process, with a registration,
-// a handler and traces each time: every load succeeds, every FreeLibrary unmaps our modules, and
-// neither the handles in use, the private bytes, the heaps nor the TLS indexes grow with the
-// cycles.
+// Windows: loading and unloading hollin.dll a thousand times in one host process, with a
+// registration, a handler and traces each time: every load succeeds, every FreeLibrary unmaps our
+// modules, and neither the handles in use, the private bytes, the heaps nor the TLS indexes grow
+// with the cycles.
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
-// Sixteen threads tracing through hollin.dll for ten seconds while the handler comes and goes.
+// Windows: sixteen threads tracing through hollin.dll for ten seconds while the handler comes and
+// goes.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// GetLongErrorText, FreeExtendedErrorText and the error trace of the real hollin.dll, seen from a
-// host that passes records of its own kind. Only what holds whatever the catalog's captions
+// Windows: GetLongErrorText, FreeExtendedErrorText and the error trace of the real hollin.dll, seen
+// from a host that passes records of its own kind. Only what holds whatever the catalog's captions
 // are: the captions themselves are checked by the catalog's own DLL tests.
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-// hollin.dll's entry point, over a probe start-up that logs its steps: a failed start-up makes
-// LoadLibrary fail cleanly; FreeLibrary undoes the steps in reverse order; process exit runs
+// Windows: hollin.dll's entry point, over a probe start-up that logs its steps: a failed start-up
+// makes LoadLibrary fail cleanly; FreeLibrary undoes the steps in reverse order; process exit runs
 // nothing at all; the C++ runtime's exception state is each thread's own and goes with the thread
 // and with the module.
 

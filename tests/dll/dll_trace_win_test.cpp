@@ -1,4 +1,4 @@
-// The trace callbacks and exports of the real hollin.dll, seen from a host.
+// Windows: the trace callbacks and exports of the real hollin.dll, seen from a host.
 
 #include <gtest/gtest.h>
 

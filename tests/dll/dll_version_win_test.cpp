@@ -1,5 +1,5 @@
-// The version resources of hollin.dll and resource.dll against the header's version macros: the
-// binaries and the SDK a host compiles with name one version.
+// Windows: the version resources of hollin.dll and resource.dll against the header's version
+// macros: the binaries and the SDK a host compiles with name one version.
 #include <gtest/gtest.h>
 
 #include <string>

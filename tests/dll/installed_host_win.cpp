@@ -1,5 +1,6 @@
-// A host built the way a host developer builds one: against the installed kit alone (headers
-// from include/, the import library from lib/), with nothing of the source tree on its path.
+// Windows: A host built the way a host developer builds one: against the installed kit alone
+// (headers from include/, the import library from lib/), with nothing of the source tree on its
+// path.
 
 #include <hollin/host.h>
 

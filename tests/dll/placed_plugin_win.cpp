@@ -1,3 +1,5 @@
+// Windows: hollin.dll copied into a folder of a test's own, with the resource.dll it chooses.
+
 #include "placed_plugin_win.h"
 
 #include <gtest/gtest.h>

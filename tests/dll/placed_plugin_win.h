@@ -1,6 +1,6 @@
 #pragma once
-// hollin.dll placed by a test in a folder of its own under %TEMP%, with the resource.dll of the
-// test's choice beside it, for the programs that run from a folder of the build without
+// Windows: hollin.dll placed by a test in a folder of its own under %TEMP%, with the resource.dll
+// of the test's choice beside it, for the programs that run from a folder of the build without
 // resource.dll (the library also takes the one beside its host program).
 
 #include <string>

@@ -1,3 +1,5 @@
+// Windows: the tests' host of the real hollin.dll, loaded by path.
+
 #include "plugin_host_win.h"
 
 #include <gtest/gtest.h>

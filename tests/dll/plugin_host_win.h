@@ -1,6 +1,6 @@
 #pragma once
-// A host of hollin.dll for the tests: loads the real library by path, finds its exports by name
-// and registers to obtain the trace callbacks. It uses nothing of the library but its public
+// Windows: A host of hollin.dll for the tests: loads the real library by path, finds its exports by
+// name and registers to obtain the trace callbacks. It uses nothing of the library but its public
 // header.
 
 #include <gtest/gtest.h>

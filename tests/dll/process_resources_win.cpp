@@ -1,3 +1,5 @@
+// Windows: the handles and bytes that the host process holds.
+
 #include "process_resources_win.h"
 
 #include <gtest/gtest.h>

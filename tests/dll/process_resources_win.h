@@ -1,6 +1,6 @@
 #pragma once
-// What the host process holds, measured so that a load of hollin.dll that keeps something shows.
-// Wine answers some of the direct counters with 0; each function says what stands in.
+// Windows: what the host process holds, measured so that a load of hollin.dll that keeps something
+// shows. Wine answers some of the direct counters with 0; each function says what stands in.
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The windowing modules that loading hollin.dll leaves out of the process, and how the load
-// probe reports them in its exit code.
+// Windows: the windowing modules that loading hollin.dll leaves out of the process, and how the
+// load probe reports them in its exit code.
 
 #include "core/win32_win.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// The error that an action raises, for tests that go on to read its code, parameters and reasons.
+// Windows: the error that an action raises, for tests that go on to read its code, parameters and
+// reasons.
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Direct FormatMessageW lookups, for tests that compare against the machine's own texts.
+// Windows: direct FormatMessageW lookups, for tests that compare against the machine's own texts.
 
 #include <cstdint>
 #include <optional>

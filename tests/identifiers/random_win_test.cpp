@@ -1,3 +1,5 @@
+// Windows: CryptoAPI's random bytes, and the impersonation they keep.
+
 #include "identifiers/random.h"
 
 #include <gtest/gtest.h>

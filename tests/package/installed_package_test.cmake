@@ -32,9 +32,9 @@ set(prefix ${WORK_DIR}/prefix)
 run_step("install" 0 ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(toolchain ${prefix}/lib/cmake/hollin/mingw-w64-x86_64.cmake)
 
-# Each example: its program's name (its folder's, with '_' for '-'), the DLLs its program may import besides the system's, and how it
-# finds the package. hello-host and minimal-host copy $<TARGET_RUNTIME_DLLS>, loadlibrary-host
-# copies hollin_RUNTIME_FILES.
+# Each example: its program's name (its folder's, with '_' for '-'), the DLLs its program may
+# import besides the system's, and how it finds the package. hello-host and minimal-host copy
+# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES.
 set(examples
   "hello-host|hollin.dll|-DCMAKE_FIND_ROOT_PATH=${prefix}"
   "minimal-host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin"

@@ -1,3 +1,5 @@
+// Windows: the impersonation scope on a thread that impersonates a client.
+
 #include "platform/impersonation_scope_win.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Windows: the operation table's rows, replaced one at a time.
+
 #include "platform/layer_nt_win.h"
 
 #include <gtest/gtest.h>

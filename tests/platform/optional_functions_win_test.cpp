@@ -1,3 +1,5 @@
+// Windows: the optional functions found in the loaded modules.
+
 #include "platform/optional_functions_win.h"
 
 #include <gtest/gtest.h>

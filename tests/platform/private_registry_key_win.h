@@ -1,6 +1,6 @@
 #pragma once
-// A registry key of one test's own, HKLM\Software\HollinTests\<name>-<process id>, created empty
-// and removed with everything below it when the test ends, so parallel test processes never
+// Windows: A registry key of one test's own, HKLM\Software\HollinTests\<name>-<process id>, created
+// empty and removed with everything below it when the test ends, so parallel test processes never
 // see each other's values.
 
 #include <string>

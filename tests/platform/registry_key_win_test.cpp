@@ -1,3 +1,5 @@
+// Windows: registry keys and values of every type, against the real registry.
+
 #include "platform/registry_key_win.h"
 
 #include <gtest/gtest.h>

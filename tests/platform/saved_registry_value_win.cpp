@@ -1,3 +1,5 @@
+// Windows: a registry value set for a test and put back as it was after it.
+
 #include "platform/saved_registry_value_win.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
-// One value of a shared HKEY_LOCAL_MACHINE key that a test may change, put back as it was when
-// the test ends: its bytes and type restored, or the value removed when it was absent, and the
-// keys of the path removed again when the test created them. ctest runs the tests that change
-// a shared key one at a time (a resource lock), so nothing else changes it meanwhile.
+// Windows: one value of a shared HKEY_LOCAL_MACHINE key that a test may change, put back as it was
+// when the test ends: its bytes and type restored, or the value removed when it was absent, and the
+// keys of the path removed again when the test created them. ctest runs the tests that change a
+// shared key one at a time (a resource lock), so nothing else changes it meanwhile.
 
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// Windows: a registry value set for a test and put back as it was.
+
 #include "platform/saved_registry_value_win.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Windows: libraries loaded by full path, and the search order of their dependencies.
+
 #include "platform/shared_library_win.h"
 
 #include <gtest/gtest.h>

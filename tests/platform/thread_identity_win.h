@@ -1,7 +1,7 @@
 #pragma once
-// What the calling thread impersonates, as seen through its thread token. Under Wine every token
-// carries the same user, so "runs as the process" shows only as the absence of a thread token,
-// and "the same client" as the same token identifier.
+// Windows: what the calling thread impersonates, as seen through its thread token. Under Wine every
+// token carries the same user, so "runs as the process" shows only as the absence of a thread
+// token, and "the same client" as the same token identifier.
 
 #include <gtest/gtest.h>
 

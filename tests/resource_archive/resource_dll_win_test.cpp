@@ -1,5 +1,5 @@
-// resource.dll as the plug-in meets it: loaded by path, its exports found by name, over module
-// files in a scratch folder and over a copy of a DLL that the build gave an archive.
+// Windows: resource.dll as the plug-in meets it: loaded by path, its exports found by name, over
+// module files in a scratch folder and over a copy of a DLL that the build gave an archive.
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/packed_error.h"
-#include "resource_archive/zip_fixture.h"
 #include "resource_archive/resource_library_api_win.h"
+#include "resource_archive/zip_fixture.h"
 
 namespace {
 

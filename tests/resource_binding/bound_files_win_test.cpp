@@ -1,3 +1,5 @@
+// Windows: the archive's files through each resource library variant.
+
 #include "resource_binding/bound_files_win.h"
 
 #include <gtest/gtest.h>

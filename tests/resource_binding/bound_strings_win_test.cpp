@@ -1,3 +1,5 @@
+// Windows: the product strings through each resource library variant.
+
 #include "resource_binding/bound_strings_win.h"
 
 #include <gtest/gtest.h>

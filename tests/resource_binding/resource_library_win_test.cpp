@@ -1,3 +1,5 @@
+// Windows: where the plug-in finds resource.dll, and where it refuses one.
+
 #include "resource_binding/resource_library_win.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// Windows: the resource tests' folders and registered resource library.
+
 #include "resource_binding/resource_test_support_win.h"
 
 #include "core/exported_function_win.h"

@@ -1,7 +1,8 @@
 #pragma once
-// What the resource tests set up: where the resource library may be found (the registry value,
-// the plug-in's own folder, the host program's folder, the working directory), the test resource
-// libraries' call logs, and a fixture that leaves no binding and no registry change behind.
+// Windows: what the resource tests set up: where the resource library may be found (the registry
+// value, the plug-in's own folder, the host program's folder, the working directory), the test
+// resource libraries' call logs, and a fixture that leaves no binding and no registry change
+// behind.
 
 #include <gtest/gtest.h>
 

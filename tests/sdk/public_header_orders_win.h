@@ -1,6 +1,6 @@
 #pragma once
-// What the header-order translation units report: the message read through an ErrorKind table
-// set up by positional initialisation and by assignment, and through Common::Error::Message.
+// Windows: what the header-order translation units report: the message read through an ErrorKind
+// table set up by positional initialisation and by assignment, and through Common::Error::Message.
 #include <string>
 
 namespace PublicHeaders {

@@ -1,3 +1,5 @@
+// Windows: the public headers in either include order and either language standard.
+
 #include <gtest/gtest.h>
 
 #include "public_header_orders_win.h"

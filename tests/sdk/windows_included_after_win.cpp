@@ -1,4 +1,4 @@
-// A host that includes <windows.h> after the library's header.
+// Windows: A host that includes <windows.h> after the library's header.
 #include "hollin/host.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-// A host that includes <windows.h> before the library's header.
+// Windows: A host that includes <windows.h> before the library's header.
 #include <windows.h>
 
 #include "hollin/host.h"

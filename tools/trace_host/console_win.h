@@ -1,5 +1,5 @@
 #pragma once
-// trace-host's standard streams and files (Windows: console_win.cpp).
+// Windows: trace-host's standard streams and files (Windows: console_win.cpp).
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// hollin.dll loaded by path, with the three entry points that trace-host calls (Windows:
+// Windows: hollin.dll loaded by path, with the three entry points that trace-host calls (Windows:
 // hollin_library_win.cpp).
 
 #include <string>

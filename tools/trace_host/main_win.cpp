@@ -1,6 +1,6 @@
-// trace-host: a host of hollin.dll that knows only its public header. It loads the library,
-// registers for the trace callbacks, installs a handler that prints every event, and runs a
-// script of trace calls from one or more threads, or without a script a demonstration.
+// Windows: trace-host: a host of hollin.dll that knows only its public header. It loads the
+// library, registers for the trace callbacks, installs a handler that prints every event, and runs
+// a script of trace calls from one or more threads, or without a script a demonstration.
 // `trace-host --help` tells how; options.cpp holds that text and the exit codes.
 
 #include <exception>

@@ -1,4 +1,4 @@
-// A delay-imported library that remembers the activation context in force while the loader
+// Windows: A delay-imported library that remembers the activation context in force while the loader
 // attached it.
 
 #include "core/win32_win.h"

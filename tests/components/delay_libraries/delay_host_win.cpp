@@ -1,6 +1,6 @@
-// A module with a manifest of its own, so with an activation context of its own, whose
-// delay-load helper runs the controller's hooks: the library it delay-imports from a recorded
-// path must be loaded inside that context.
+// Windows: A module with a manifest of its own, so with an activation context of its own, whose
+// delay-load helper runs the controller's hooks: the library it delay-imports from a recorded path
+// must be loaded inside that context.
 
 #include "components/delay_load_controller_win.h"
 #include "core/win32_win.h"

@@ -1,5 +1,5 @@
 #pragma once
-// trace-host.exe run as a child process, its standard streams in files of the test's own.
+// Windows: trace-host.exe run as a child process, its standard streams in files of the test's own.
 
 #include <cstdint>
 #include <string>

@@ -1,5 +1,5 @@
-// trace-host.exe through the real hollin.dll: a script of each kind of call, many threads, both
-// output forms, the demonstration, and every refusal with its exit code and its words.
+// Windows: trace-host.exe through the real hollin.dll: a script of each kind of call, many threads,
+// both output forms, the demonstration, and every refusal with its exit code and its words.
 
 #include <gtest/gtest.h>
 
