@@ -1,7 +1,7 @@
 // Windows: the C interface's cost beside the C++ one, through the real hollin.dll's import
 // library: a message trace through hollin_trace_message to a C handler against the C++ callback
-// to a C++ handler, and reading an event's fields through hollin_event_read against reading the same
-// fields from the record in place.
+// to a C++ handler, and reading an event's fields through hollin_event_read against reading the
+// same fields from the record in place.
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +18,10 @@ constexpr const wchar_t* kMessage = L"copying report.txt to the backup disk";
 Hollin::MessageTrace messageTrace = nullptr;
 std::uint64_t delivered = 0;  // written under the library's lock, read on one thread
 
-std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace, Hollin::ErrorTrace,
+std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace,
+                            Hollin::ErrorTrace, Hollin::HostArgument, Hollin::HostArgument,
                             Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
-                            Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument) {
+                            Hollin::HostArgument) {
   messageTrace = message;
   return 0;
 }
@@ -59,7 +60,8 @@ const JobManagement::JobMessageEvent& KeptEvent() {
   if (!kept) {
     if (!messageTrace) RegisterTraces(&KeepCallbacks);
     SetEventHandler([](EventManagement::Event* event) {
-      kept = new JobManagement::JobMessageEvent(*static_cast<JobManagement::JobMessageEvent*>(event));
+      kept =
+          new JobManagement::JobMessageEvent(*static_cast<JobManagement::JobMessageEvent*>(event));
     });
     messageTrace(3, 1, 100, kMessage);
     SetEventHandler(nullptr);

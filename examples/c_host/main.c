@@ -1,10 +1,9 @@
 /* A host in C99: a C handler with a context, all three traces from four threads, an error of
  * the host's own with a reason and parameters, its long text printed, and everything given back
  * before the program ends. Nothing here needs a C++ compiler or runtime. */
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
+#include <windows.h>
 
 #include "hollin/hollin.h"
 #include "hollin/version.h"
@@ -59,8 +58,10 @@ static DWORD WINAPI trace_all_kinds(LPVOID parameter) {
   parameters[1].kind = HOLLIN_PARAMETER_UINT32;
   parameters[1].value.uint32 = thread;
   for (i = 0; i < 25; ++i) {
-    if (hollin_trace_message(HOLLIN_LEVEL_INFORMATION, 1, thread, L"backup step", NULL) != HOLLIN_OK ||
-        hollin_trace_formatted(HOLLIN_LEVEL_DETAIL, 2, thread, L"copied", parameters, 2, NULL) != HOLLIN_OK ||
+    if (hollin_trace_message(HOLLIN_LEVEL_INFORMATION, 1, thread, L"backup step", NULL) !=
+            HOLLIN_OK ||
+        hollin_trace_formatted(HOLLIN_LEVEL_DETAIL, 2, thread, L"copied", parameters, 2, NULL) !=
+            HOLLIN_OK ||
         hollin_trace_error(HOLLIN_LEVEL_ERROR, backup_error, NULL) != HOLLIN_OK)
       return 1;
   }
@@ -83,14 +84,15 @@ int main(void) {
   /* The same major and minor version as the headers, or the library is not the one built for. */
   if (hollin_version(&major, &minor, &patch) != HOLLIN_OK || major != HOLLIN_VERSION_MAJOR ||
       minor != HOLLIN_VERSION_MINOR) {
-    printf("hollin.dll %u.%u.%u does not match the headers' %s\n", (unsigned)major,
-           (unsigned)minor, (unsigned)patch, HOLLIN_VERSION_STRING);
+    printf("hollin.dll %u.%u.%u does not match the headers' %s\n", (unsigned)major, (unsigned)minor,
+           (unsigned)patch, HOLLIN_VERSION_STRING);
     return 1;
   }
   hollin_set_event_handler(&count_event, &seen);
 
   /* The error and its reason are the host's: it owns one reference to each and releases them. */
-  if (hollin_error_make(0x00030001, L"the disk \u00e9jected itself", NULL, NULL, NULL, 0, &reason) != HOLLIN_OK ||
+  if (hollin_error_make(0x00030001, L"the disk \u00e9jected itself", NULL, NULL, NULL, 0,
+                        &reason) != HOLLIN_OK ||
       hollin_error_make(0x00030002, L"the backup did not finish", reason, names, values, 2,
                         &backup_error) != HOLLIN_OK)
     return 1;

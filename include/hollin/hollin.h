@@ -23,7 +23,8 @@
 #define HOLLIN_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
 #else
 /* C99 has no static assertion: an array of negative size stops the compiler instead. */
-#define HOLLIN_STATIC_ASSERT(condition, name) typedef char hollin_assert_##name[(condition) ? 1 : -1]
+#define HOLLIN_STATIC_ASSERT(condition, name) \
+  typedef char hollin_assert_##name[(condition) ? 1 : -1]
 #endif
 
 #if defined(__cplusplus) && defined(_WIN32)
@@ -68,7 +69,7 @@ typedef struct hollin_event hollin_event;
  * one out gives a reference that its caller owns and releases with hollin_error_release. */
 typedef struct hollin_error hollin_error;
 
-/* ---- Reading an event ---------------------------------------------------------------------- */
+/* ---- Reading an event ------------------------------------------------------------------------ */
 
 /* The fields of one event. The caller sets `size` to sizeof(hollin_event_view) before the call,
  * so that a later library, whose view has grown at its end, fills only the fields the caller
@@ -126,7 +127,7 @@ int32_t hollin_event_property(const hollin_event* event, size_t index, const cha
                               size_t* name_length, const hollin_char** value,
                               size_t* value_length);
 
-/* ---- The handler ------------------------------------------------------------------------------- */
+/* ---- The handler ----------------------------------------------------------------------------- */
 
 /* A C handler: called for every event with the `context` it was installed with, with the
  * plug-in lock held, on the thread that traced or that installed it, so calls never overlap. It
@@ -144,7 +145,7 @@ typedef void (*hollin_event_handler)(const hollin_event* event, void* context);
  * that delivery is over. The library keeps `context` and never reads it. Returns HOLLIN_OK. */
 int32_t hollin_set_event_handler(hollin_event_handler handler, void* context);
 
-/* ---- Traces ------------------------------------------------------------------------------------ */
+/* ---- Traces ---------------------------------------------------------------------------------- */
 
 /* In every trace, `text` is zero-terminated UTF-16 and only read during the call; null gives
  * INVALID_ARGUMENT and no event. The event goes to the installed handler before the call
@@ -207,7 +208,7 @@ int32_t hollin_trace_formatted(uint32_t level, uint32_t module, uint32_t code,
  * its code; null traces code 0 with an empty message. `traced` is only read. */
 int32_t hollin_trace_error(uint32_t level, const hollin_error* traced, hollin_error** error);
 
-/* ---- Errors ------------------------------------------------------------------------------------ */
+/* ---- Errors ---------------------------------------------------------------------------------- */
 
 /* Makes an error of the caller's: `code` (module number in the high 16 bits; 0 is no error and
  * gives INVALID_ARGUMENT), `message` (zero-terminated, required), an optional `reason` (null for
@@ -244,7 +245,7 @@ int32_t hollin_error_long_text(const hollin_error* error, hollin_char** text, si
  * null does nothing. The same export as hollin/error_text.h declares for C++ hosts. */
 void FreeExtendedErrorText(hollin_char* text);
 
-/* ---- The library ------------------------------------------------------------------------------- */
+/* ---- The library ----------------------------------------------------------------------------- */
 
 /* The version of the loaded hollin.dll. Compare it with the HOLLIN_VERSION_ macros of the
  * hollin/version.h the host was built with: the same major and minor version are compatible. */

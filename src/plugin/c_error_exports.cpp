@@ -52,9 +52,13 @@ int32_t hollin_error_make(uint32_t code, const hollin_char* message, const holli
   return HOLLIN_OK;
 }
 
-void hollin_error_add_ref(hollin_error* error) { Common::RetainErrorRecord(Plugin::FromCError(error)); }
+void hollin_error_add_ref(hollin_error* error) {
+  Common::RetainErrorRecord(Plugin::FromCError(error));
+}
 
-void hollin_error_release(hollin_error* error) { Common::ReleaseErrorRecord(Plugin::FromCError(error)); }
+void hollin_error_release(hollin_error* error) {
+  Common::ReleaseErrorRecord(Plugin::FromCError(error));
+}
 
 int32_t hollin_error_code(const hollin_error* error, uint32_t* code) {
   if (error == nullptr || code == nullptr) return HOLLIN_INVALID_ARGUMENT;
@@ -73,7 +77,8 @@ int32_t hollin_error_message(const hollin_error* error, hollin_char** text, size
   *text = nullptr;
   *length = 0;
   if (error == nullptr) return HOLLIN_INVALID_ARGUMENT;
-  return Plugin::StatusOf([&] { return GiveText(Common::ErrorMessageText(Plugin::HandleOf(error)), text, length); });
+  return Plugin::StatusOf(
+      [&] { return GiveText(Common::ErrorMessageText(Plugin::HandleOf(error)), text, length); });
 }
 
 int32_t hollin_error_long_text(const hollin_error* error, hollin_char** text, size_t* length) {

@@ -7,13 +7,12 @@
 #include "plugin/trace_callbacks.h"
 
 // Both parameter records are the same 32 bytes, so the host's array is handed on as it is.
-static_assert(sizeof(hollin_trace_parameter) == sizeof(Hollin::TraceParameter) &&
-                  offsetof(hollin_trace_parameter, kind) == offsetof(Hollin::TraceParameter, kind) &&
-                  offsetof(hollin_trace_parameter, value) ==
-                      offsetof(Hollin::TraceParameter, value) &&
-                  offsetof(hollin_trace_parameter, reserved) ==
-                      offsetof(Hollin::TraceParameter, reserved),
-              "the C and C++ trace parameters share one layout");
+static_assert(
+    sizeof(hollin_trace_parameter) == sizeof(Hollin::TraceParameter) &&
+        offsetof(hollin_trace_parameter, kind) == offsetof(Hollin::TraceParameter, kind) &&
+        offsetof(hollin_trace_parameter, value) == offsetof(Hollin::TraceParameter, value) &&
+        offsetof(hollin_trace_parameter, reserved) == offsetof(Hollin::TraceParameter, reserved),
+    "the C and C++ trace parameters share one layout");
 
 extern "C" {
 

@@ -38,8 +38,8 @@ std::vector<JobMessageEvent> cxxRecords;
 std::vector<c_host_event> cReadings;
 
 void KeepCxxRecord(const hollin_event* event, void*) {
-  cxxRecords.push_back(*static_cast<const JobMessageEvent*>(
-      reinterpret_cast<const EventManagement::Event*>(event)));
+  cxxRecords.push_back(
+      *static_cast<const JobMessageEvent*>(reinterpret_cast<const EventManagement::Event*>(event)));
 }
 
 // A C++ handler that reads each event both ways.
@@ -184,12 +184,19 @@ TEST_F(CInterfaceTest, EachTraceKindGivesTheMessageOfItsCxxCallback) {
   ASSERT_EQ(c_host_trace_every_kind(2, 200, nullptr), HOLLIN_OK);
   const wchar_t wide[] = L"wide \u00e9";
   Hollin::TraceParameter parameters[11] = {};
-  const char* names[] = {"int32", "uint32", "float", "double", "wide", "int64",
-                         "uint64", "narrow", "boolean", nullptr, "unknown"};
-  const std::uint32_t kinds[] = {Hollin::kTraceInt32, Hollin::kTraceUInt32, Hollin::kTraceFloat,
-                                 Hollin::kTraceDouble, Hollin::kTraceWideText, Hollin::kTraceInt64,
-                                 Hollin::kTraceUInt64, Hollin::kTraceNarrowText,
-                                 Hollin::kTraceBoolean, Hollin::kTraceUInt32, 99};
+  const char* names[] = {"int32",  "uint32", "float",   "double", "wide",   "int64",
+                         "uint64", "narrow", "boolean", nullptr,  "unknown"};
+  const std::uint32_t kinds[] = {Hollin::kTraceInt32,
+                                 Hollin::kTraceUInt32,
+                                 Hollin::kTraceFloat,
+                                 Hollin::kTraceDouble,
+                                 Hollin::kTraceWideText,
+                                 Hollin::kTraceInt64,
+                                 Hollin::kTraceUInt64,
+                                 Hollin::kTraceNarrowText,
+                                 Hollin::kTraceBoolean,
+                                 Hollin::kTraceUInt32,
+                                 99};
   for (int i = 0; i < 11; ++i) {
     parameters[i].name = names[i];
     parameters[i].kind = kinds[i];
@@ -223,7 +230,8 @@ TEST_F(CInterfaceTest, EachTraceKindGivesTheMessageOfItsCxxCallback) {
         L"double=\"1.23457e+006\", wide=\"wide \u00e9\", int64=\"-9000000000\"",
         L"uint64=\"18446744073709551615\", narrow=\"narrow \u00e9\", boolean=\"1\"",
         L"unknown=\"\""})
-    EXPECT_NE(formatted.find(part), std::wstring::npos) << "missing " << testing::PrintToString(part);
+    EXPECT_NE(formatted.find(part), std::wstring::npos)
+        << "missing " << testing::PrintToString(part);
   EXPECT_EQ(cxxRecords[2].message, cxxRecords[3].message);
   EXPECT_EQ(cxxRecords[2].message, CxxLongText(handle));
   EXPECT_EQ(cxxRecords[4].message, cxxRecords[5].message);
@@ -256,7 +264,8 @@ TEST_F(CInterfaceTest, ReplacingTheCHandlerDuringAFlushTakesEffectAfterIt) {
   log_.replace_on_code = 2;
   log_.replacement = &c_host_log_event;
   log_.replacement_context = &next;
-  for (std::uint32_t code : {1u, 2u, 3u}) ASSERT_EQ(hollin_trace_message(3, 0, code, L"p", nullptr), HOLLIN_OK);
+  for (std::uint32_t code : {1u, 2u, 3u})
+    ASSERT_EQ(hollin_trace_message(3, 0, code, L"p", nullptr), HOLLIN_OK);
   ASSERT_EQ(hollin_set_event_handler(&c_host_log_event, &log_), HOLLIN_OK);
   ASSERT_EQ(hollin_trace_message(3, 0, 4, L"after", nullptr), HOLLIN_OK);
   EXPECT_EQ(LoggedCodes(log_), (std::vector<std::uint32_t>{1, 2, 3}));
@@ -307,10 +316,14 @@ int throwing = 0;
 hollin_error* thrownError = nullptr;
 void ThrowingHandler(EventManagement::Event*) {
   switch (throwing) {
-    case 0: throw std::runtime_error("handler failed");
-    case 1: throw 42;
-    case 2: throw std::bad_alloc();
-    default: throw Common::Error(reinterpret_cast<Common::ErrorRecord*>(thrownError));
+    case 0:
+      throw std::runtime_error("handler failed");
+    case 1:
+      throw 42;
+    case 2:
+      throw std::bad_alloc();
+    default:
+      throw Common::Error(reinterpret_cast<Common::ErrorRecord*>(thrownError));
   }
 }
 
@@ -370,7 +383,9 @@ const HostRecord& HostOf(const Common::ErrorRecord* record) {
 }
 void DestroyHost(Common::ErrorRecord* record) { delete reinterpret_cast<HostRecord*>(record); }
 Common::ErrorRecord* CloneHost(const Common::ErrorRecord*) { return nullptr; }
-void MessageOfHost(const Common::ErrorRecord* record, std::wstring& out) { out = HostOf(record).message; }
+void MessageOfHost(const Common::ErrorRecord* record, std::wstring& out) {
+  out = HostOf(record).message;
+}
 std::uint64_t NoNumber(const Common::ErrorRecord*, const char*) { return 0; }
 const char* NoNarrow(const Common::ErrorRecord*, const char*) { return nullptr; }
 const wchar_t* WideOfHost(const Common::ErrorRecord* record, const char* name) {
@@ -379,14 +394,17 @@ const wchar_t* WideOfHost(const Common::ErrorRecord* record, const char* name) {
     if (host.names[i] == name) return host.values[i].c_str();
   return nullptr;
 }
-const char* NamesOfHost(const Common::ErrorRecord* record) { return HostOf(record).nameList.c_str(); }
+const char* NamesOfHost(const Common::ErrorRecord* record) {
+  return HostOf(record).nameList.c_str();
+}
 const Common::ErrorKind kHostKind = {&DestroyHost, &CloneHost,  &MessageOfHost, &NoNumber,
                                      &NoNarrow,    &WideOfHost, &NamesOfHost};
 
 Common::ErrorRecord* NewHostRecord(std::uint32_t code, const wchar_t* message,
                                    std::vector<std::string> names, std::vector<std::wstring> values,
                                    std::string nameList) {
-  return &(new HostRecord{{{0}, code, nullptr, &kHostKind, 0}, message, names, values, nameList})->header;
+  return &(new HostRecord{{{0}, code, nullptr, &kHostKind, 0}, message, names, values, nameList})
+              ->header;
 }
 
 TEST_F(CInterfaceTest, MadeErrorReadsAndRendersLikeAHostRecordOfTheSameContent) {
@@ -405,7 +423,8 @@ TEST_F(CInterfaceTest, MadeErrorReadsAndRendersLikeAHostRecordOfTheSameContent) 
   EXPECT_NE(longText.find(L"E:"), std::wstring::npos);
   EXPECT_NE(longText.find(L"0 bytes"), std::wstring::npos);
   EXPECT_NE(longText.find(L"the disk went away"), std::wstring::npos);
-  EXPECT_EQ(longText, CxxLongText(Common::Error(reinterpret_cast<Common::ErrorRecord*>(made.error))));
+  EXPECT_EQ(longText,
+            CxxLongText(Common::Error(reinterpret_cast<Common::ErrorRecord*>(made.error))));
 
   uint32_t code = 0;
   EXPECT_EQ(hollin_error_code(made.error, &code), HOLLIN_OK);

@@ -1,8 +1,8 @@
 /* Windows: the C header as a C host includes it, beside <windows.h>: built as C99 (the header's
  * own static assertion) and C11 (_Static_assert), every warning an error. */
-#include "hollin/hollin.h"
-
 #include <windows.h>
+
+#include "hollin/hollin.h"
 
 /* A C handler and a parameter record, so the declarations are used as a host uses them. */
 static void handler(const hollin_event* event, void* context) {
