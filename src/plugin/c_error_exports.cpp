@@ -43,14 +43,18 @@ int32_t hollin_error_make(uint32_t code, const hollin_char* message, const holli
   *made = nullptr;
   if (code == 0 || message == nullptr || !AreParameters(names, values, parameter_count))
     return HOLLIN_INVALID_ARGUMENT;
-  Common::Error error =
-      Common::MakeNamedParameterError(0, code, message, names, values, parameter_count);
-  if (error.IsEmpty()) return HOLLIN_OUT_OF_MEMORY;
-  // The new record is this handle's alone, so the reason is linked without a clone.
-  Common::SetReason(error, Plugin::HandleOf(reason));
-  *made = Plugin::GiveToCaller(std::move(error));
-  return HOLLIN_OK;
+  return Plugin::StatusOf([&] {
+    Common::Error error =
+        Common::MakeNamedParameterError(0, code, message, names, values, parameter_count);
+    if (error.IsEmpty()) return HOLLIN_OUT_OF_MEMORY;
+    // The new record is this handle's alone, so the reason is linked without a clone.
+    Common::SetReason(error, Plugin::HandleOf(reason));
+    *made = Plugin::GiveToCaller(std::move(error));
+    return HOLLIN_OK;
+  });
 }
+
+// References, the code and the reason are handled by calls that cannot throw: no try needed.
 
 void hollin_error_add_ref(hollin_error* error) {
   Common::RetainErrorRecord(Plugin::FromCError(error));
