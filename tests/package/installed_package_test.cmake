@@ -34,7 +34,9 @@ set(toolchain ${prefix}/lib/cmake/hollin/mingw-w64-x86_64.cmake)
 
 # Each example: its program's name (its folder's, with '_' for '-'), the DLLs its program may
 # import besides the system's, and how it finds the package. hello-host and minimal-host copy
-# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES.
+# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES. c_host is a C project
+# linking hollin::c: importing only hollin.dll besides the system's, it takes nothing from a C++
+# run-time library (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
 set(examples
   "hello-host|hollin.dll|-DCMAKE_FIND_ROOT_PATH=${prefix}"
   "minimal-host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin"
