@@ -1,7 +1,7 @@
 #pragma once
 // The error record shared by the library and its host: a fixed header and a table of seven
 // operations. Records are only ever read through their own table, so a host may pass records
-// that it built with tables of its own (examples/minimal-host makes one).
+// that it built with tables of its own (examples/minimal_host makes one).
 //
 // What the library does with a host's record, handed to GetLongErrorText or to ErrorTrace at a
 // level other than 1: during that call, on the host's thread, it reads `code`, `lineTag` and
@@ -64,7 +64,7 @@ static_assert(sizeof(ErrorRecord) == 32, "kind data starts at offset 32");
 struct ErrorKind {
   void (*Destroy)(ErrorRecord* record);              // frees the record when refCount reaches 0
   ErrorRecord* (*Clone)(const ErrorRecord* record);  // refCount 1, no reason; null when out of memory
-  union {  // empty when none
+  union {  // empty when none; a null slot counts as an empty message
     void (*GetMessage)(const ErrorRecord* record, Hollin::WideString& out);
     void (*GetMessageW)(const ErrorRecord* record, Hollin::WideString& out);
     void (*GetMessageA)(const ErrorRecord* record, Hollin::WideString& out);

@@ -2,7 +2,7 @@
 
 #include "core/spin_clock.h"
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace Common::SpinClock {
 

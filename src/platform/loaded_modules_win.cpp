@@ -1,8 +1,10 @@
-#include "platform/loaded_modules.h"
+// Windows: one walk of the loader's list of loaded modules, under the loader's lock.
+
+#include "platform/loaded_modules_win.h"
 
 #include <winternl.h>
 
-#include "core/exported_function.h"
+#include "core/exported_function_win.h"
 
 namespace Windows {
 namespace {

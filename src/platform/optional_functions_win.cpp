@@ -1,7 +1,9 @@
-#include "platform/optional_functions.h"
+// Windows: the optional Windows functions, looked up once in the modules already loaded.
 
-#include "core/exported_function.h"
-#include "platform/loaded_modules.h"
+#include "platform/optional_functions_win.h"
+
+#include "core/exported_function_win.h"
+#include "platform/loaded_modules_win.h"
 
 namespace Windows {
 namespace {

@@ -1,0 +1,12 @@
+// Windows: A host that includes <windows.h> after the library's headers, the C++ one before
+// the C one.
+#include "hollin/host.h"
+#include "hollin/hollin.h"
+
+#include <windows.h>
+
+#include "public_header_orders_win.h"
+
+#include "header_order_cases_win.inc"
+
+PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedAfter)() { return ReadMessages(); }
