@@ -1,8 +1,8 @@
 #pragma once
-// Modules looked up in the process's list of loaded modules, the list that the Windows loader
-// itself consults for GetModuleHandle. Nothing is loaded, opened or searched for: Wine's
+// Windows: modules looked up in the process's list of loaded modules, the list that the Windows
+// loader itself consults for GetModuleHandle. Nothing is loaded, opened or searched for: Wine's
 // GetModuleHandle searches the DLL path and opens the file it finds for a module that is not
-// loaded (a quarter of a millisecond and more per call), Windows' does not. Windows only.
+// loaded (a quarter of a millisecond and more per call), Windows' does not.
 
 #include <cstddef>
 

@@ -1,3 +1,5 @@
+// Windows: the loaded-modules lookup, against GetModuleHandleW.
+
 #include "platform/loaded_modules_win.h"
 
 #include <gtest/gtest.h>
