@@ -110,7 +110,7 @@ TEST_F(ResourceFiles, DamagedMemberFailsEveryReadWithItsError) {
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(buffer, std::string(64, '\xCC'));
     const Common::Error error = file->LastError();
-    EXPECT_EQ(error.code(), 0x00040001u);
+    EXPECT_EQ(error.code(), 0x00040116u);  // the CRC-32's own fault
     EXPECT_EQ(WideString(error.GetWide("token")), HOLLIN_WIDE("bad-crc.txt"));
     EXPECT_FALSE(file->Rewind());
   }

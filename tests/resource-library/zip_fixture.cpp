@@ -102,8 +102,8 @@ std::string FixtureArchive::Build() const {
 
     Le(archive, 0x04034B50, 4);
     Le(archive, 20, 2);
-    Le(archive, m.flags, 2);
-    Le(archive, method, 2);
+    Le(archive, m.localFlags.value_or(m.flags), 2);
+    Le(archive, m.localMethod.value_or(method), 2);
     Le(archive, 0, 4);  // time and date
     Le(archive, m.localCrc.value_or(crc), 4);
     Le(archive, m.localCompressedSize.value_or(compressed), 4);

@@ -25,6 +25,8 @@ struct FixtureMember {
   std::uint16_t flags = 0;
   std::string centralExtra;           // extra field of the directory entry
   std::optional<std::string> localName;  // the local header's name, when it differs
+  std::optional<std::uint16_t> localMethod;  // the local header's method, when it differs
+  std::optional<std::uint16_t> localFlags;   // the local header's flags, when they differ
   // The local header's CRC-32 and sizes, when they differ from the declared ones.
   std::optional<std::uint32_t> localCrc;
   std::optional<std::uint32_t> localCompressedSize;
