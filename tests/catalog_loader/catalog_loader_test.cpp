@@ -12,6 +12,7 @@
 #include "catalog_loader/catalog_start_up.h"
 #include "errors/catalog.h"
 #include "errors/error_record_bytes.h"
+#include "catalog_loader/largest_array_request.h"
 #include "streams/buf_ifile.h"
 
 namespace {
@@ -326,6 +327,24 @@ TEST_F(MessageCatalogLoad, LargeTextBlockLoadsAcrossItsPieces) {
   EXPECT_EQ(WideString(CatalogTable()[991]).size(), 100000u);
   EXPECT_GT(served.reads, 3);
   EXPECT_EQ(served.sizeRequests, 0);
+}
+
+// A damaged text size far beyond the file is met with the bytes that arrive: the block grows
+// from its first piece in steps that the real text fills, so that the allocation stays below
+// twice the text read (plus the first piece), also past the first step.
+TEST_F(MessageCatalogLoad, HugeDeclaredTextSizeAllocatesOnlyForTheTextThatArrives) {
+  for (const std::uint32_t declared : {0xFFFFFFFFu, 0x80000000u}) {
+    for (const std::size_t text : {std::size_t{64 * 1024 + 2}, std::size_t{100 * 1024},
+                                   std::size_t{300 * 1024}}) {
+      SCOPED_TRACE(::testing::Message() << text << " bytes of text, " << declared << " declared");
+      CatalogImage image = NumberedCatalog();
+      image.block.resize(text, 'y');
+      image.textSize = declared;
+      CatalogTest::ResetLargestArrayRequest();
+      ExpectRejected(image.Bytes());
+      EXPECT_LE(CatalogTest::LargestArrayRequest(), 2 * text + 64 * 1024);
+    }
+  }
 }
 
 // The start-up's error says why: a file in error is its reason; damage the reads cannot see
