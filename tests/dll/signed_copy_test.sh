@@ -77,4 +77,4 @@ run "a nested signature" "$loads"
 for dll in hollin.dll resource.dll; do sign "$build/bin/$dll" "$work/bin/$dll" -ph; done
 verify "signed with page hashes"
 run "signed with page hashes" "$loads"
-echo "signed, stripped, signed again, nested and page-hashed copies: tests passed, signatures checked"
+echo "signed, stripped, signed again, nested and page-hashed copies: tests passed"
