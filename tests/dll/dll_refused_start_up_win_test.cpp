@@ -23,6 +23,8 @@ using PluginTest::BuildFolder;
 using PluginTest::DebugStrings;
 using ResourceTest::Put16;
 using ResourceTest::Put32;
+using ResourceTest::SecurityDirectoryOf;
+using ResourceTest::Signed;
 
 std::uint16_t Get16(const std::string& bytes, std::size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
@@ -33,24 +35,6 @@ std::uint32_t Get32(const std::string& bytes, std::size_t at) {
   std::uint32_t value = 0;
   for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
   return value;
-}
-
-// The security data directory of a PE32+ module: optional header after the signature and the
-// file header, directory 4 after its 112 bytes of fields.
-std::size_t SecurityDirectory(const std::string& module) {
-  return Get32(module, 0x3C) + 4 + 20 + 112 + 4 * 8;
-}
-
-// `module` as a signing tool leaves it: zeros to the next multiple of 8, then a table of
-// `tableSize` bytes holding one entry of that length, named by the security directory.
-std::string Signed(std::string module, std::uint32_t tableSize = 24) {
-  module.append((8 - module.size() % 8) % 8, '\0');
-  Put32(module, SecurityDirectory(module), static_cast<std::uint32_t>(module.size()));
-  Put32(module, SecurityDirectory(module) + 4, tableSize);
-  std::string table(tableSize, '\x5A');
-  Put32(table, 0, tableSize);
-  Put32(table, 4, 0x00020200);  // revision 2.0, PKCS#7 signed data
-  return module + table;
 }
 
 // The ZIP records of the built archive, found by their signatures after the module's bytes.
@@ -141,7 +125,7 @@ TEST_F(DllRefusedStartUp, EachFaultOfTheArchiveAndTheCatalogNamesItselfInTheLine
   const auto signedWith = [&](std::function<void(std::string&, std::size_t)> edit) {
     return [=] {
       std::string module = Signed(plugin);
-      edit(module, SecurityDirectory(module));
+      edit(module, SecurityDirectoryOf(module));
       return module;
     };
   };

@@ -305,7 +305,7 @@ TEST(ZipArchive, SignedModuleArchiveEndsWhereItsCertificateTableStarts) {
     for (std::size_t padding = 0; padding < 8; ++padding) {
       SCOPED_TRACE(::testing::Message() << (wide ? "PE32+" : "PE32") << ", padding " << padding);
       const std::string bare = ModuleNeedingPadding(padding, wide);
-      const std::string file = ResourceTest::Signed(bare, 24, wide);
+      const std::string file = ResourceTest::Signed(bare, 24);
       ASSERT_EQ(file.size(), bare.size() + padding + 24);
       std::string contents;
       EXPECT_STREQ(Name(ReadMember(file, contents, 1000)), Name(ArchiveFault::kNone));

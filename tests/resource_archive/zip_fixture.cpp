@@ -71,10 +71,19 @@ std::string PeHeaders(bool wide, std::uint32_t directories) {
 
 std::size_t SecurityDirectoryAt(bool wide) { return kPeHeadersAt + 4 + 20 + (wide ? 112 : 96) + 4 * 8; }
 
-std::string Signed(std::string file, std::size_t tableSize, bool wide) {
+std::size_t SecurityDirectoryOf(const std::string& module) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(module.at(at)); };
+  const std::size_t headers =
+      byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | static_cast<std::size_t>(byte(0x3F)) << 24;
+  const bool wide = (byte(headers + 24) | byte(headers + 25) << 8) == 0x20B;
+  return headers + 4 + 20 + (wide ? 112 : 96) + 4 * 8;
+}
+
+std::string Signed(std::string file, std::size_t tableSize) {
+  const std::size_t directory = SecurityDirectoryOf(file);
   file.append((8 - file.size() % 8) % 8, '\0');
-  Put32(file, SecurityDirectoryAt(wide), static_cast<std::uint32_t>(file.size()));
-  Put32(file, SecurityDirectoryAt(wide) + 4, static_cast<std::uint32_t>(tableSize));
+  Put32(file, directory, static_cast<std::uint32_t>(file.size()));
+  Put32(file, directory + 4, static_cast<std::uint32_t>(tableSize));
   std::string table(tableSize, '\x5A');
   if (tableSize >= 8) {
     Put32(table, 0, static_cast<std::uint32_t>(tableSize));  // dwLength
