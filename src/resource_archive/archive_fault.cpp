@@ -7,32 +7,29 @@ namespace {
 
 // One line tag per fault: the error is made in one place, but each fault is its own cause.
 constexpr std::uint64_t kTagReadFault = 0x52534C42'00000000;
-// A fault outside the list, which no reader returns.
-constexpr std::uint32_t kUnknownFaultCode = 0x00040100;
+
+struct FaultText {
+  std::uint32_t code;
+  const char* description;
+};
+
+FaultText TextOf(ArchiveFault fault) noexcept {
+  switch (fault) {
+    case ArchiveFault::kNone: return {0, "no fault"};
+#define HOLLIN_ARCHIVE_FAULT_TEXT(name, code, description) \
+  case ArchiveFault::name: return {code, description};
+    HOLLIN_ARCHIVE_FAULTS(HOLLIN_ARCHIVE_FAULT_TEXT)
+#undef HOLLIN_ARCHIVE_FAULT_TEXT
+  }
+  // A value outside the list, which no reader returns.
+  return {0x00040100, "unknown fault"};
+}
 
 }  // namespace
 
-const char* DescribeFault(ArchiveFault fault) noexcept {
-  switch (fault) {
-    case ArchiveFault::kNone: return "no fault";
-#define HOLLIN_ARCHIVE_FAULT_DESCRIPTION(name, code, description) \
-  case ArchiveFault::name: return description;
-    HOLLIN_ARCHIVE_FAULTS(HOLLIN_ARCHIVE_FAULT_DESCRIPTION)
-#undef HOLLIN_ARCHIVE_FAULT_DESCRIPTION
-  }
-  return "unknown fault";
-}
+const char* DescribeFault(ArchiveFault fault) noexcept { return TextOf(fault).description; }
 
-std::uint32_t FaultCode(ArchiveFault fault) noexcept {
-  switch (fault) {
-    case ArchiveFault::kNone: return 0;
-#define HOLLIN_ARCHIVE_FAULT_CODE(name, code, description) \
-  case ArchiveFault::name: return code;
-    HOLLIN_ARCHIVE_FAULTS(HOLLIN_ARCHIVE_FAULT_CODE)
-#undef HOLLIN_ARCHIVE_FAULT_CODE
-  }
-  return kUnknownFaultCode;
-}
+std::uint32_t FaultCode(ArchiveFault fault) noexcept { return TextOf(fault).code; }
 
 Common::Error MakeReadError(ArchiveFault fault, const std::string& member,
                             std::int32_t systemError) noexcept {
