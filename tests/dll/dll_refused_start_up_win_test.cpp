@@ -44,8 +44,7 @@ struct BuiltArchive {
 
   // The local header of the member `name`: its name follows the 30 fixed bytes.
   std::size_t LocalHeader(const std::string& name) const {
-    const std::size_t at = module.find("PK\x03\x04", start);
-    for (std::size_t header = at; header != std::string::npos;
+    for (std::size_t header = module.find("PK\x03\x04", start); header != std::string::npos;
          header = module.find("PK\x03\x04", header + 4))
       if (module.compare(header + 30, name.size(), name) == 0) return header;
     ADD_FAILURE() << "no local header of " << name;
@@ -115,15 +114,15 @@ TEST_F(DllRefusedStartUp, EachFaultOfTheArchiveAndTheCatalogNamesItselfInTheLine
   const BuiltArchive& built = built_;
   const std::string& plugin = built.module;
   using Damage = std::function<std::string()>;
-  const auto edited = [&](std::function<void(std::string&)> edit) {
-    return [=] {
+  const auto edited = [&plugin](std::function<void(std::string&)> edit) {
+    return [&plugin, edit] {
       std::string module = plugin;
       edit(module);
       return module;
     };
   };
-  const auto signedWith = [&](std::function<void(std::string&, std::size_t)> edit) {
-    return [=] {
+  const auto signedWith = [&plugin](std::function<void(std::string&, std::size_t)> edit) {
+    return [&plugin, edit] {
       std::string module = Signed(plugin);
       edit(module, SecurityDirectoryOf(module));
       return module;
