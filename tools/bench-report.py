@@ -26,6 +26,7 @@ LOCK_NAMES = {
     "peer::StdRecursiveMutex": "std::recursive_mutex",
     "peer::CriticalSection": "CRITICAL_SECTION",
     "peer::SrwLock": "SRWLOCK",
+    "peer::LockedOperationsAlone": "the contract's four locked operations alone",
 }
 TIME_SCALES = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -96,11 +97,13 @@ class Table:
 
     def times(self, figure, build, ours, peer, theirs, limit):
         """hollin's time against the peer's: met when at most `limit` times the peer's."""
+        # One decimal, or two where the limit has them (1.15×).
+        target = f"≤ {limit:.2f}×" if limit != round(limit, 1) else f"≤ {limit:.1f}×"
         if ours is None or theirs is None:
-            return self.add_unmeasured(figure, build, peer, f"≤ {limit:.1f}×")
+            return self.add_unmeasured(figure, build, peer, target)
         ratio = ours / theirs
         self.add(figure, build, format_time(ours), peer, format_time(theirs), format_ratio(ratio),
-                 f"≤ {limit:.1f}×", "yes" if ratio <= limit else "no")
+                 target, "yes" if ratio <= limit else "no")
 
     def rates(self, figure, build, ours, peer, theirs, limit, unit):
         """hollin's throughput against the peer's: met when at least `limit` times the peer's;
@@ -140,16 +143,22 @@ def lock_rows(table):
                         time_of(table, build, "ContendedIncrement<peer::RecursiveLock>" + suffix),
                         LOCK_NAMES[peer],
                         time_of(table, build, f"ContendedIncrement<{peer}>" + suffix), 1.0)
+    # Every peer runs in a process that has started a thread, so glibc's mutexes keep their atomics.
+    against_peer = {"native": 1.75, "windows": 1.5}
     for build in BUILDS:
-        table.times("RecursiveLock uncontended Lock+Unlock", build,
-                    time_of(table, build, "UncontendedPair<peer::RecursiveLock>"),
-                    "std::recursive_mutex",
-                    time_of(table, build, "UncontendedPair<peer::StdRecursiveMutex>"), 1.5)
+        ours = time_of(table, build, "UncontendedPair<peer::RecursiveLock>")
+        table.times("RecursiveLock uncontended Lock+Unlock", build, ours,
+                    LOCK_NAMES["peer::LockedOperationsAlone"],
+                    time_of(table, build, "UncontendedPair<peer::LockedOperationsAlone>"), 1.15)
+        table.times("RecursiveLock uncontended Lock+Unlock", build, ours, "std::recursive_mutex",
+                    time_of(table, build, "UncontendedPair<peer::StdRecursiveMutex>"),
+                    against_peer[build])
 
 
-# The least share of one thread's events that 8 and 16 threads must reach, per build; None: the
-# ratio is only reported.
-SCALING_TARGETS = {"native": {8: 1.0, 16: None}, "windows": {8: 0.5, 16: 0.25}}
+# The least share of one thread's events that 8, 16 and 32 threads must reach, per build; None:
+# the ratio is only reported.
+SCALING_TARGETS = {"native": {8: 1.0, 16: None, 32: None},
+                   "windows": {8: 0.6, 16: 0.25, 32: 0.15}}
 
 
 def trace_rows(table):
@@ -162,7 +171,7 @@ def trace_rows(table):
                         value_of(table, build, "BM_MessageTrace/real_time/threads:1",
                                  "items_per_second"), limit, " events")
         # What the heap alone allows: the two buffers every event allocates and frees.
-        for threads in SCALING_TARGETS[build]:
+        for threads in (8, 16):
             table.rates(f"The event's two heap buffers alone, {threads} threads against 1", build,
                         value_of(table, build,
                                  f"BM_EventBuffersOnTheHeap/real_time/threads:{threads}",
@@ -243,23 +252,29 @@ def serializer_rows(table):
 
 def load_rows(table):
     """hollin.dll as installed (with its resource library, archive and catalog) against the plain
-    DLL; the plain DLL with an advapi32 import shows what that one import adds."""
-    loads = {}
-    for _, entry in table.family("windows", r"BM_LoadAndFree/.*"):
-        name, _, size = entry.get("label", "").partition(", ")
-        loads[name] = (nanoseconds(entry), size)
-    if not loads:
-        table.missing.append("windows: BM_LoadAndFree")
-    plain, plain_size = loads.get("plain_library.dll", (None, ""))
-    for library, limit in (("hollin.dll", 3.0), ("advapi32_library.dll", None)):
-        ours, size = loads.get(library, (None, ""))
-        figure = f"LoadLibrary+FreeLibrary of {library}" + (f" ({size})" if size else "")
-        peer = "plain_library.dll" + (f" ({plain_size})" if plain_size else "")
-        if limit is not None:
-            table.times(figure, "windows", ours, peer, plain, limit)
-        elif ours is not None and plain is not None:
-            table.add(figure, "windows", format_time(ours), peer, format_time(plain),
-                      f"{ours / plain:.2f}×", "reported", "")
+    DLL; the plain DLL with an advapi32 import shows what that one import adds. The target holds
+    with advapi32, sechost and ucrtbase loaded before the loop, as in any real Windows process;
+    the rows without preloading are reported."""
+    for benchmark, hollin_limit, note in (
+            ("BM_LoadAndFreeWithSystemModulesLoaded", 3.0, ", system modules loaded first"),
+            ("BM_LoadAndFree", None, "")):
+        loads = {}
+        for _, entry in table.family("windows", benchmark + r"/.*"):
+            name, _, size = entry.get("label", "").partition(", ")
+            loads[name] = (nanoseconds(entry), size)
+        if not loads:
+            table.missing.append("windows: " + benchmark)
+        plain, plain_size = loads.get("plain_library.dll", (None, ""))
+        for library, limit in (("hollin.dll", hollin_limit), ("advapi32_library.dll", None)):
+            ours, size = loads.get(library, (None, ""))
+            figure = (f"LoadLibrary+FreeLibrary of {library}" + (f" ({size})" if size else "")
+                      + note)
+            peer = "plain_library.dll" + (f" ({plain_size})" if plain_size else "")
+            if limit is not None:
+                table.times(figure, "windows", ours, peer, plain, limit)
+            elif ours is not None and plain is not None:
+                table.add(figure, "windows", format_time(ours), peer, format_time(plain),
+                          f"{ours / plain:.2f}×", "reported", "")
 
 
 def c_interface_rows(table):
@@ -378,7 +393,7 @@ def plot(results, path):
     colours = {}
     script = ['set terminal svg size 1200,560 dynamic noenhanced font "sans,11"',
               f'set output "{path}"', "set multiplot layout 1,2", "set logscale xy",
-              "set xtics (1, 2, 4, 8, 16)", "set xrange [0.9:18]", "set format y '%.0s%c'",
+              "set xtics (1, 2, 4, 8, 16, 32)", "set xrange [0.9:36]", "set format y '%.0s%c'",
               "set xlabel 'threads'", "set ylabel 'per second'", "set grid",
               "set key below vertical maxrows 4 font ',10'"]
     for title, series in panels:
