@@ -13,15 +13,29 @@ std::atomic<Ticks> ticksPerMillisecond{0};
 // runs on) is well below one percent of it; short enough to cost nothing at the first contention.
 constexpr std::uint64_t kCalibrationNanoseconds = 50'000;
 
+// The counter at the moment `reference` was read: the middle of two counter reads around the read.
+// Out of line, so that every stamp runs the same instructions between its three reads, which the
+// first, uncounted stamp has already brought in (an emulator such as valgrind translates code on
+// first use, and would otherwise do that inside one bracket only).
+struct Stamp {
+  std::uint64_t reference;
+  Ticks ticks;
+};
+[[gnu::noinline]] Stamp StampNow() {
+  const Ticks before = Now();
+  const std::uint64_t reference = MonotonicNanoseconds();
+  const Ticks after = Now();
+  return Stamp{reference, before + (after - before) / 2};
+}
+
 Ticks Calibrate() {
-  const std::uint64_t startTime = MonotonicNanoseconds();
-  const Ticks startTicks = Now();
-  std::uint64_t elapsed = 0;
+  StampNow();  // uncounted: see above
+  const Stamp start = StampNow();
+  Stamp end = start;
   do {
-    elapsed = MonotonicNanoseconds() - startTime;
-  } while (elapsed < kCalibrationNanoseconds);
-  const Ticks ticks = Now() - startTicks;
-  const Ticks rate = ticks * 1'000'000 / elapsed;
+    end = StampNow();
+  } while (end.reference - start.reference < kCalibrationNanoseconds);
+  const Ticks rate = (end.ticks - start.ticks) * 1'000'000 / (end.reference - start.reference);
   return rate != 0 ? rate : 1;
 }
 
