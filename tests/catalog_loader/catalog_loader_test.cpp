@@ -11,8 +11,8 @@
 
 #include "catalog_loader/catalog_start_up.h"
 #include "errors/catalog.h"
-#include "errors/error_record_bytes.h"
 #include "streams/buf_ifile.h"
+#include "support/error_record_bytes.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "errors/error.h"
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 

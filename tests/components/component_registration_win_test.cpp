@@ -12,9 +12,9 @@
 #include "core/win32_win.h"
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/saved_registry_value_win.h"
 #include "resource_binding/bound_files_win.h"
 #include "resource_binding/bound_strings_win.h"
+#include "support/saved_registry_value_win.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "placed_plugin_win.h"
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "core/scoped_handle_win.h"
-#include "errors/counting_record.h"
-#include "errors/long_text_expectation.h"
 #include "placed_plugin_win.h"
-#include "platform/saved_registry_value_win.h"
 #include "plugin_host_win.h"
 #include "process_resources_win.h"
+#include "support/counting_record.h"
+#include "support/long_text_expectation.h"
+#include "support/saved_registry_value_win.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "core/scoped_handle_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "errors/raised_error_win.h"
 #include "platform/module_path_win.h"
+#include "support/raised_error_win.h"
 
 namespace {
 

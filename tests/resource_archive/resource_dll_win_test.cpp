@@ -11,7 +11,7 @@
 #include "core/win32_win.h"
 #include "errors/packed_error.h"
 #include "resource_archive/resource_library_api_win.h"
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "errors/raised_error_win.h"
-#include "platform/saved_registry_value_win.h"
+#include "support/raised_error_win.h"
+#include "support/saved_registry_value_win.h"
 
 namespace ResourcesTest {
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "serialization/base64_reference.h"
 #include "serialization/wide_text_printer.h"
 #include "streams/buf_ifile.h"
+#include "support/base64_reference.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "product_strings/product_string_source.h"
 #include "product_strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
-#include "serialization/packet_readers.h"
 #include "streams/buf_ofile.h"
+#include "support/packet_readers.h"
 #include "tools/source_tool_test_support.h"
 
 namespace {
