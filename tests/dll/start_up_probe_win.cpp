@@ -1,4 +1,4 @@
-// Windows: A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what
+// Windows: a probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what
 // runs to the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It
 // also tells the path that its static constructors found as the plug-in's own, and throws and
 // catches on the caller's thread.

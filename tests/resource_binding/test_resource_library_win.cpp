@@ -1,4 +1,4 @@
-// Windows: A resource library for the binding's tests, built in several variants from this one
+// Windows: a resource library for the binding's tests, built in several variants from this one
 // source. Its archive is made up: the files below, each failing in its own way. Every call of a
 // file or release function is written to a log that the tests read through TestResourceCalls.
 //

@@ -1,4 +1,4 @@
-// Windows: A host that includes <windows.h> after the library's header.
+// Windows: a host that includes <windows.h> after the library's header.
 #include "hollin/host.h"
 
 #include <windows.h>

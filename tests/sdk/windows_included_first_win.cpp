@@ -1,4 +1,4 @@
-// Windows: A host that includes <windows.h> before the library's header.
+// Windows: a host that includes <windows.h> before the library's header.
 #include <windows.h>
 
 #include "hollin/host.h"

@@ -14,6 +14,7 @@
 #include "event_text.h"
 #include "hollin/host.h"
 #include "json_value.h"
+#include "support/program_folder_win.h"
 #include "tool_process_win.h"
 #include "utf.h"
 
@@ -306,14 +307,14 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
   EXPECT_EQ(piped.exitCode, 3u);
   EXPECT_EQ(piped.err, "trace-host: standard input:1: a line must be an object, not an array\n");
 
-  const std::wstring missing = TraceHostTest::BuildFolder() + L"no-such-script.jsonl";
+  const std::wstring missing = TestSupport::ProgramFolder() + L"no-such-script.jsonl";
   const ToolRun unreadable = RunTraceHost(L"\"" + missing + L"\"");
   EXPECT_EQ(unreadable.exitCode, 3u);
   EXPECT_EQ(unreadable.err, "trace-host: cannot read " + Utf8(missing) + ": " + TraceHostTest::SystemErrorText(2) + "\n");
 }
 
 TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
-  const std::wstring folder = TraceHostTest::BuildFolder();
+  const std::wstring folder = TestSupport::ProgramFolder();
   struct Case {
     const char* label;
     std::wstring library;
