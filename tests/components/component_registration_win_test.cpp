@@ -14,6 +14,7 @@
 #include "platform/optional_functions_win.h"
 #include "resource_binding/bound_files_win.h"
 #include "resource_binding/bound_strings_win.h"
+#include "support/expanded_text_win.h"
 #include "support/saved_registry_value_win.h"
 
 namespace {
@@ -29,12 +30,6 @@ const std::wstring kCommonPath = L"C:\\Common\\icu38.dll";
 std::wstring Recorded(const wchar_t* name) {
   const std::wstring* path = Windows::GetDelayLoadController().FindLibraryPath(name);
   return path ? *path : L"<none>";
-}
-
-std::wstring Expanded(const wchar_t* text) {
-  wchar_t buffer[512] = {};
-  ::ExpandEnvironmentStringsW(text, buffer, 512);
-  return buffer;
 }
 
 class ComponentRegistration : public ::testing::Test {
@@ -68,7 +63,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
        kCommonPath},
       {"only the global directory", REG_SZ, kGlobalPath, 0, L"", kGlobalPath},
       {"an environment reference, expanded", 0, L"", REG_EXPAND_SZ, L"%SystemRoot%\\icu38.dll",
-       Expanded(L"%SystemRoot%\\icu38.dll")},
+       TestSupport::Expanded(L"%SystemRoot%\\icu38.dll")},
       {"neither directory", 0, L"", 0, L"", L"<none>"},
   };
   for (const Row& row : rows) {

@@ -12,6 +12,7 @@
 
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
+#include "support/expanded_text_win.h"
 #include "support/private_registry_key_win.h"
 
 namespace {
@@ -26,12 +27,6 @@ std::vector<unsigned char> Bytes(const std::wstring& text, bool withNul) {
   const std::size_t units = text.size() + (withNul ? 1 : 0);
   const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
   return std::vector<unsigned char>(bytes, bytes + units * sizeof(wchar_t));
-}
-
-std::wstring Expanded(const wchar_t* text) {
-  wchar_t buffer[512] = {};
-  ::ExpandEnvironmentStringsW(text, buffer, 512);
-  return buffer;
 }
 
 class RegistryKeyTest : public ::testing::Test {
@@ -111,7 +106,7 @@ TEST_F(RegistryKeyTest, ViewFlagIsAddedToEveryOpen) {
 TEST_F(RegistryKeyTest, ValuesReadAsWideText) {
   PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.Values");
   const std::wstring systemRootText = L"%SystemRoot%\\x";
-  const std::wstring systemRootExpanded = Expanded(systemRootText.c_str());
+  const std::wstring systemRootExpanded = TestSupport::Expanded(systemRootText.c_str());
   ASSERT_NE(systemRootExpanded, systemRootText);
   ASSERT_EQ(systemRootExpanded.find(L'%'), std::wstring::npos);
 
