@@ -32,7 +32,7 @@ ORDER = re.compile(r"set\(\s*HOLLIN_LIBRARIES\s+([^)]*)\)")
 LIBRARY = re.compile(r"^\s*hollin_library\((\w+)")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 TABLE_ROW = re.compile(r"^\|\s*`hollin::(\w+)`\s*\|\s*`src/([^`]+)`\s*\|")
-SOURCE_SUFFIXES = {".h", ".cpp", ".inc"}
+SOURCE_SUFFIXES = {".h", ".c", ".cpp", ".inc"}
 # The folders beside src/ whose C++ is checked; each subfolder of the first three is one unit.
 SPLIT_FOLDERS = ("tests", "tools", "examples")
 WHOLE_FOLDERS = ("bench", "fuzz")
