@@ -281,6 +281,7 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
     std::string script;
     const char* problem;  // after "<script name>:"
   };
+  // clang-format off
   const Case cases[] = {
       {"not JSON", "\n# fine so far\n{\"call\":\"message\",\"text\":\"a\"", "3: column 29: expected ',' or '}' in an object"},
       {"unknown call", R"({"call":"trace"})", "1: call: unknown call \"trace\" (message, formatted or error)"},
@@ -293,6 +294,7 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
       {"bad reason", R"({"call":"error","error":{"code":1,"reason":{"message":"m"}}})", "1: error.reason: \"code\" is missing"},
       {"not UTF-8", "{\"call\":\"message\",\"text\":\"\xFF\"}", "1: column 28: a text that is not UTF-8"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const TemporaryFile file(c.script);
@@ -320,6 +322,7 @@ TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
     std::uint32_t exitCode;
     std::string problem;
   };
+  // clang-format off
   const Case cases[] = {
       {"no such file", folder + L"no-such-library.dll", 4,
        "cannot load " + Utf8(folder) + "no-such-library.dll: " + TraceHostTest::SystemErrorText(126)},
@@ -331,6 +334,7 @@ TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
       {"one entry point missing", folder + L"partial_trace_library.dll", 5,
        Utf8(folder) + "partial_trace_library.dll lacks the entry point UnregisterTraces"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const ToolRun run = RunTraceHost(L"--library \"" + c.library + L"\"");
