@@ -63,6 +63,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
     DWORD commonType;
     std::wstring commonPath;
     std::wstring recorded;
+  // clang-format off
   } const rows[] = {
       {"both directories: the common one", REG_SZ, kGlobalPath, REG_SZ, kCommonPath,
        kCommonPath},
@@ -71,6 +72,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
        Expanded(L"%SystemRoot%\\icu38.dll")},
       {"neither directory", 0, L"", 0, L"", L"<none>"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     global_.Remove();

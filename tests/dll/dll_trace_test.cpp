@@ -274,6 +274,7 @@ TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
   const struct {
     const char* what;
     void (*trace)(const PluginTest::LoadedPlugin& plugin, std::uint32_t level);
+  // clang-format off
   } cases[] = {
       {"MessageTrace",
        [](const PluginTest::LoadedPlugin& p, std::uint32_t level) {
@@ -284,6 +285,7 @@ TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
          p.formatted(level, 1, 2, nullptr, nullptr, 0);
        }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ReceivedEvents().clear();

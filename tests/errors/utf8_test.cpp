@@ -19,6 +19,7 @@ TEST(Utf8ToWide, DecodesOrReplacesEachByte) {
     WideString expected;
     bool valid;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"ascii", "abc", kAll, HOLLIN_WIDE("abc"), true},
       {"euro sign", "\xE2\x82\xAC", kAll, {0x20AC}, true},
@@ -36,6 +37,7 @@ TEST(Utf8ToWide, DecodesOrReplacesEachByte) {
       {"maxCount cuts a sequence", "\xE2\x82\xAC", 2, HOLLIN_WIDE("??"), false},
       {"empty", "", kAll, {}, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WideString out = HOLLIN_WIDE("previous");

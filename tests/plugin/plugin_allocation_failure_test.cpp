@@ -330,6 +330,7 @@ TEST_F(PluginWithoutMemory, FlushToAHandlerThatCopies) {
 // Creating an error never raises: without memory it yields the shared out-of-memory record.
 TEST_F(PluginWithoutMemory, CreatingErrors) {
   const Hollin::WideString token(HOLLIN_WIDE("a token held in a string object"));
+  // clang-format off
   const std::vector<std::pair<const char*, std::function<Error()>>> creations = {
       {"narrow message", [] { return Error(1, 0x10, "a narrow message"); }},
       {"wide message", [] { return Error(1, 0x10, HOLLIN_WIDE("a wide message")); }},
@@ -337,6 +338,7 @@ TEST_F(PluginWithoutMemory, CreatingErrors) {
       {"token, subtoken", [&token] { return Common::MakeTokenError(1, 0x10, HOLLIN_WIDE("m"), token, "s"); }},
       {"windows", [] { return Common::MakeWindowsError(5); }},
   };
+  // clang-format on
   for (const auto& creation : creations) {
     SCOPED_TRACE(creation.first);
     std::uint32_t code = 0;

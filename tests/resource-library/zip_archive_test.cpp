@@ -214,6 +214,7 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
     Edit edit;
     ArchiveFault expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"not a ZIP file at all", [](std::string& f) { f = "MZ just a module"; },
        ArchiveFault::kNoArchive},
@@ -262,6 +263,7 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
        [&](std::string& f) { ResourceTest::Put32(f, end - 20, 0x07064B50); },
        ArchiveFault::kZip64},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string file = good;
@@ -384,6 +386,7 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
     Edit edit;
     ArchiveFault expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"ZIP64 size marker", [](FixtureMember& m) { m.size = 0xFFFFFFFF; }, ArchiveFault::kZip64},
       {"ZIP64 compressed size marker", [](FixtureMember& m) { m.compressedSize = 0xFFFFFFFF; },
@@ -435,6 +438,7 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
        },
        ArchiveFault::kBadMemberOffset},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FixtureMember member{"member.bin", "some member data", true};

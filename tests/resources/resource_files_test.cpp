@@ -98,6 +98,7 @@ struct FailureCase {
   const wchar_t* calls;  // what the failing operation asked of the library
 };
 
+// clang-format off
 const FailureCase kFailures[] = {
     {"read-fails-with-error", "read", 3, 0x00120034,
      L"ReadResourceFileApi(8) GetResourceFileErrorApi(0)"},
@@ -110,6 +111,7 @@ const FailureCase kFailures[] = {
     {"rewind-fails", "rewind", 0, 0x00040005,
      L"RewindResourceFileApi GetResourceFileErrorApi(0)"},
 };
+// clang-format on
 
 TEST_F(ResourceFiles, AFailureIsRecordedAndThenNothingMoreIsAskedOfTheLibrary) {
   Use(L"registered");
