@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/byte_order.h"
 #include "errors/buffer.h"
 #include "errors/packed_error.h"
 #include "errors/record_storage.h"
@@ -20,12 +21,6 @@ namespace {
 using namespace UnpackedRecord;
 
 constexpr std::size_t kEntryHeadSize = 12;  // code and line tag
-
-std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
-  return value;
-}
 
 // Position of the first 0x00 at or after `from`, or `length` when there is none. Sixteen bytes
 // at a time (both builds are x86-64, which always has SSE2): the C runtime of the Windows build
