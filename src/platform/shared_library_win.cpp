@@ -23,11 +23,11 @@ constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
 class SharedLibraryWin final : public SharedLibrary {
  public:
   SharedLibraryWin(Windows::ScopedModule module, WideString path)
-      : module(std::move(module)), path(std::move(path)) {}
+      : module_(std::move(module)), path_(std::move(path)) {}
 
   // The interface hands out bare addresses; BindExport gives them their types.
   void* FindSymbol(const char* name) const override {
-    return reinterpret_cast<void*>(Windows::ExportedFunction<void (*)()>(module.Get(), name));
+    return reinterpret_cast<void*>(Windows::ExportedFunction<void (*)()>(module_.Get(), name));
   }
 
   void* GetSymbol(const char* name) const override {
@@ -35,16 +35,16 @@ class SharedLibraryWin final : public SharedLibrary {
     if (symbol) return symbol;
     const DWORD windowsCode = ::GetLastError();
     Error error = MakeTokenError(kSymbolLineTag, kSymbolNotFound,
-                                 CatalogText(CatalogEntry::kSymbolNotFound), path, name);
+                                 CatalogText(CatalogEntry::kSymbolNotFound), path_, name);
     SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
     throw error;
   }
 
-  WideString GetPath() const override { return path; }
+  WideString GetPath() const override { return path_; }
 
  private:
-  Windows::ScopedModule module;
-  WideString path;
+  Windows::ScopedModule module_;
+  WideString path_;
 };
 
 std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
