@@ -17,8 +17,8 @@ constexpr std::uint32_t kLibraryNotLoaded = 0x00000001;
 constexpr std::uint32_t kSymbolNotFound = 0x00000017;
 
 // One fixed line tag per place that makes an error.
-constexpr std::uint64_t kLoadLineTag = 0x53484C42'00000001;
-constexpr std::uint64_t kSymbolLineTag = 0x53484C42'00000002;
+constexpr std::uint64_t kTagLoad = 0x53484C42'00000001;
+constexpr std::uint64_t kTagSymbolNotFound = 0x53484C42'00000002;
 
 class SharedLibraryWin final : public SharedLibrary {
  public:
@@ -34,7 +34,7 @@ class SharedLibraryWin final : public SharedLibrary {
     void* symbol = FindSymbol(name);
     if (symbol) return symbol;
     const DWORD windowsCode = ::GetLastError();
-    Error error = MakeTokenError(kSymbolLineTag, kSymbolNotFound,
+    Error error = MakeTokenError(kTagSymbolNotFound, kSymbolNotFound,
                                  CatalogText(CatalogEntry::kSymbolNotFound), path_, name);
     SetWindowsReason(error, static_cast<std::int32_t>(windowsCode));
     throw error;
@@ -51,7 +51,7 @@ std::unique_ptr<SharedLibrary> Load(const WideString& path, DWORD loadFlags) {
   // Owned from here on: the module is unloaded again should memory run out before the object
   // holds it.
   Windows::ScopedModule module(::LoadLibraryExW(path.c_str(), nullptr, loadFlags));
-  if (!module.IsValid()) throw LibraryNotLoadedError(kLoadLineTag, path, ::GetLastError());
+  if (!module.IsValid()) throw LibraryNotLoadedError(kTagLoad, path, ::GetLastError());
   WideString fullPath = ModuleFileName(module.Get());
   return std::make_unique<SharedLibraryWin>(std::move(module), std::move(fullPath));
 }
