@@ -95,7 +95,8 @@ TEST(TraceHostTool, MessageScriptGivesAnEventWithEveryFieldOfTheRecord) {
   const std::string document = Text(packed, "text");
   EXPECT_NE(document.find("<PackedObject><Module>7</Module><ErrorCode>9</ErrorCode></PackedObject>"), std::string::npos)
       << document;
-  EXPECT_EQ(Number(packed, "size"), std::to_string(3 + document.size()));  // the byte-order mark and the document
+  // The byte-order mark and the document.
+  EXPECT_EQ(Number(packed, "size"), std::to_string(3 + document.size()));
   EXPECT_EQ(Member(event, "properties").type, JsonValue::Type::Object);
   EXPECT_TRUE(Member(event, "properties").members.empty());
   EXPECT_EQ(Number(Member(event, "data"), "Module"), "7");
@@ -301,7 +302,8 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
     const ToolRun run = RunTraceHost(L"\"" + file.path() + L"\"");
     EXPECT_EQ(run.exitCode, 3u);
     EXPECT_EQ(run.err, "trace-host: " + Utf8(file.path()) + ":" + c.problem + "\n");
-    EXPECT_EQ(run.out, "");  // nothing was traced: the script is read whole before the library is loaded
+    // Nothing was traced: the script is read whole before the library is loaded.
+    EXPECT_EQ(run.out, "");
   }
 
   const ToolRun piped = RunTraceHost(L"-", "[]");
