@@ -179,11 +179,6 @@ struct Measure {
   std::size_t Total() const { return ValuesOffset() + valuesSize; }
 };
 
-void Store32(unsigned char* record, std::size_t offset, std::size_t value) {
-  const auto value32 = static_cast<std::uint32_t>(value);
-  std::memcpy(record + offset, &value32, sizeof value32);
-}
-
 // Second pass: fills a zeroed record measured by `Measure`.
 struct Fill {
   unsigned char* record;
@@ -201,7 +196,7 @@ struct Fill {
     if (index != 0) record[names++] = ',';
     std::memcpy(record + names, parameter.name, parameter.nameLength);
     names += parameter.nameLength;
-    Store32(record, kValueOffsets + 4 * index++, values);
+    RecordStorage::StoreU32(record, kValueOffsets + 4 * index++, values);
     record[values++] = parameter.type;
     if (parameter.type == kWideType) {
       values += values % 2;
@@ -229,10 +224,10 @@ ErrorRecord* DecodeEntry(const unsigned char* bytes, std::size_t length, std::si
   DynamicBuffer buffer;
   if (!buffer.Append(nullptr, total)) return nullptr;
   unsigned char* record = buffer.Data();
-  Store32(record, RecordStorage::kSizeOffset, total);
+  RecordStorage::StoreU32(record, RecordStorage::kSizeOffset, total);
   const std::uint64_t messageOffset = measure.MessageOffset();
   std::memcpy(record + kMessageField, &messageOffset, sizeof messageOffset);
-  Store32(record, kNamesField, measure.NamesOffset());
+  RecordStorage::StoreU32(record, kNamesField, measure.NamesOffset());
 
   Fill fill{record, measure.MessageOffset(), measure.NamesOffset(), measure.ValuesOffset()};
   ScanEntry(bytes, length, p, end, fill);  // cannot fail: the same bytes passed the first scan
