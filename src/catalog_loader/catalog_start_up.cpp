@@ -23,13 +23,13 @@ unsigned char* loadedTextBlock = nullptr;
 
 void StartMessageCatalog() {
   std::unique_ptr<unsigned char[]> block;
-  Error fileError;
+  Error why;
   if (!LoadMessageCatalog(kCatalogFileName, CatalogTable(),
-                          static_cast<std::uint32_t>(kCatalogEntryCount), block, &fileError)) {
+                          static_cast<std::uint32_t>(kCatalogEntryCount), block, &why)) {
     // A failed read, which only the start-up sequence sees: the load of the library fails with
-    // it. The file's own error (a damaged member, a failed read) says why.
+    // it, and why the catalog was refused is its reason.
     Error failure(kTagCatalogNotLoaded, kStreamReadFailedCode);
-    SetReason(failure, fileError);
+    SetReason(failure, why);
     throw failure;
   }
   loadedTextBlock = block.release();
