@@ -82,6 +82,7 @@ TEST_F(ComponentDirectories, LookupRecordsOnlyANonEmptyValueOfAnExistingKey) {
     std::wstring data;    // stored with its terminator unless noted
     bool found;
     std::wstring recorded;
+  // clang-format off
   } const rows[] = {
       {"a missing key", true, 0, L"", false, L"<none>"},
       {"a missing value", false, 0, L"", false, L"<none>"},
@@ -92,6 +93,7 @@ TEST_F(ComponentDirectories, LookupRecordsOnlyANonEmptyValueOfAnExistingKey) {
       {"an environment reference in a REG_SZ, kept", false, REG_SZ, L"%SystemRoot%\\icu38.dll",
        true, L"%SystemRoot%\\icu38.dll"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     ::RegDeleteValueW(global_.Handle(), kLibrary.c_str());

@@ -58,6 +58,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
     DWORD commonType;
     std::wstring commonPath;
     std::wstring recorded;
+  // clang-format off
   } const rows[] = {
       {"both directories: the common one", REG_SZ, kGlobalPath, REG_SZ, kCommonPath,
        kCommonPath},
@@ -66,6 +67,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
        TestSupport::Expanded(L"%SystemRoot%\\icu38.dll")},
       {"neither directory", 0, L"", 0, L"", L"<none>"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     global_.Remove();

@@ -115,6 +115,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
     const char* description;
     std::function<void()> call;
     Raised raised;
+  // clang-format off
   } const rows[] = {
       {"by name, from the search path: the bare name",
        [] { DelayBesideMissing(); },
@@ -129,6 +130,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
        {kFunctionNumberNotFound, incomplete, "path,function,$module", "<none>", 77,
         AsReason(ERROR_PROC_NOT_FOUND)}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     ExpectRaised(RaisedBy(row.call), row.raised);

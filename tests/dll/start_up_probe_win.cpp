@@ -42,6 +42,7 @@ struct StaticObject {
 // handle before the C runtime runs any of them.
 const std::wstring ownPathAtStaticInitialisation = Common::GetOwnModulePath();
 
+// clang-format off
 const Plugin::StartUpStep kSteps[] = {
     {[] { Log("start first"); }, [] { Log("stop first"); }},
     {[] {
@@ -51,6 +52,7 @@ const Plugin::StartUpStep kSteps[] = {
      [] { Log("stop second"); }},
     {[] { Log("start third"); }, nullptr},
 };
+// clang-format on
 Plugin::StartUpSequence probeSequence(kSteps, 3);
 
 }  // namespace

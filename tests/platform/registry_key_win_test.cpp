@@ -62,12 +62,14 @@ TEST(RegistryView, FlagFollowsSelectorAndWindowsVersion) {
     std::uint32_t selector;
     std::uint16_t version;
     std::uint32_t flag;
+  // clang-format off
   } const rows[] = {
       {0, win7, 0},         {0, xp, 0},          {0, win2000, 0},     {0, nt4, 0},
       {1, win7, 0x100},     {2, win7, 0x100},    {3, win7, 0x200},    {4, win7, 0},
       {0xFFFFFFFF, win7, 0}, {1, xp, 0x100},     {3, server2003, 0x200},
       {1, win2000, 0},      {2, win2000, 0},     {3, win2000, 0},     {3, nt4, 0},
   };
+  // clang-format on
   for (const Row& row : rows)
     EXPECT_EQ(Windows::RegistryViewFlag(row.selector, row.version), row.flag)
         << "selector " << row.selector << ", version 0x" << std::hex << row.version;
@@ -266,6 +268,7 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
     const char* operation;
     std::function<void()> read;
     Calls calls;
+  // clang-format off
   } const rows[] = {
       {"KeyExists", [&] { key.KeyExists(testKey.Path(), 0, true, nullptr); }, {"open"}},
       {"ReadRawValue",
@@ -284,6 +287,7 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
        [&] { key.ReadExpandedString(testKey.Path(), L"missing", kDefault); },
        {"open", "query size"}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     layer.calls.clear();
     row.read();
@@ -309,6 +313,7 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
     std::uint32_t selector;
     std::function<void(const RegistryKey&)> read;
     Opens opens;
+  // clang-format off
   } const rows[] = {
       {"KeyExists, read only", 0,
        [&](const RegistryKey& k) { k.KeyExists(path, 0, true, nullptr); }, {{0, read}}},
@@ -334,6 +339,7 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
        [&](const RegistryKey& k) { k.ReadExpandedString(path, L"value", kDefault); },
        {{0, read}, {0, read}}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     layer.opens.clear();
     row.read(RegistryKey(HKEY_LOCAL_MACHINE, row.selector));
