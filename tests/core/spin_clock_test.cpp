@@ -11,14 +11,26 @@ using Common::SpinClock::Now;
 using Common::SpinClock::Ticks;
 using Common::SpinClock::TicksIn;
 
-// Ticks counted over an interval of the reference clock, however long the thread was off its
-// core meanwhile: both clocks run on.
-Ticks TicksOver(std::uint64_t nanoseconds) {
+// The counter's ticks between two reads of the reference clock at least `nanoseconds` apart, as
+// bounds: the counter is read before and after each reference read, so a thread taken off its
+// core in between widens the bounds and cannot move the true count outside them.
+struct TickBounds {
+  std::uint64_t nanoseconds;  // the reference interval measured
+  Ticks least;
+  Ticks most;
+};
+TickBounds TicksOver(std::uint64_t nanoseconds) {
+  const Ticks beforeStart = Now();
   const std::uint64_t startTime = MonotonicNanoseconds();
-  const Ticks startTicks = Now();
-  while (MonotonicNanoseconds() - startTime < nanoseconds) {
-  }
-  return Now() - startTicks;
+  const Ticks afterStart = Now();
+  std::uint64_t endTime = startTime;
+  Ticks beforeEnd = afterStart;
+  do {
+    beforeEnd = Now();
+    endTime = MonotonicNanoseconds();
+  } while (endTime - startTime < nanoseconds);
+  const Ticks afterEnd = Now();
+  return TickBounds{endTime - startTime, beforeEnd - afterStart, afterEnd - beforeStart};
 }
 
 // The calibrated rate converts the reference clock's time into the counter's ticks: a spin bound
@@ -29,11 +41,14 @@ TEST(SpinClock, CalibratedRateMatchesTheMonotonicClock) {
   };
   for (const Case c : {Case{2'000}, Case{20'000}}) {
     SCOPED_TRACE(c.microseconds);
-    const Ticks expected = TicksIn(c.microseconds);
-    const Ticks measured = TicksOver(std::uint64_t{c.microseconds} * 1000);
-    ASSERT_GT(expected, 0u);
-    EXPECT_GT(measured, expected - expected / 10);
-    EXPECT_LT(measured, expected + expected / 10);
+    const Ticks calibrated = TicksIn(c.microseconds);
+    ASSERT_GT(calibrated, 0u);
+    const TickBounds measured = TicksOver(std::uint64_t{c.microseconds} * 1000);
+    // The calibrated ticks for the interval actually measured, which may be a little longer.
+    const double expected =
+        static_cast<double>(calibrated) * measured.nanoseconds / (c.microseconds * 1000.0);
+    EXPECT_GT(expected, 0.9 * measured.least);
+    EXPECT_LT(expected, 1.1 * measured.most);
   }
 }
 
