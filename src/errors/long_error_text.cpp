@@ -8,6 +8,7 @@
 
 #include "errors/catalog.h"
 #include "errors/chunked_text.h"
+#include "errors/reason_chain.h"
 #include "errors/system_error_text.h"
 
 namespace Common {
@@ -121,41 +122,10 @@ const ErrorRecord* NextShown(const ErrorRecord* record) {
   return next != nullptr && next->code != 0 ? next : nullptr;
 }
 
-// How many records of the chain from `first` (code not 0) the text shows: up to its end, or,
-// when a host's reason links come back to a record already passed, each record once. Brent's
-// cycle finding over the links keeps the check in constant memory.
-std::size_t ShownRecords(const ErrorRecord* first) {
-  std::size_t power = 1;
-  std::size_t loop = 1;
-  std::size_t passed = 1;
-  const ErrorRecord* tortoise = first;
-  const ErrorRecord* hare = NextShown(first);
-  while (hare != tortoise) {
-    if (hare == nullptr) return passed;
-    if (power == loop) {
-      tortoise = hare;
-      power *= 2;
-      loop = 0;
-    }
-    hare = NextShown(hare);
-    ++loop;
-    ++passed;
-  }
-  // A loop of `loop` records: the records before it, then each of it once.
-  const ErrorRecord* lead = first;
-  for (std::size_t i = 0; i < loop; ++i) lead = NextShown(lead);
-  std::size_t before = 0;
-  for (const ErrorRecord* start = first; start != lead; ++before) {
-    start = NextShown(start);
-    lead = NextShown(lead);
-  }
-  return before + loop;
-}
-
 WideString LongText(const Error& error, const WideString& separatorLine) {
   const ErrorRecord* const record = error.Record();
   if (record == nullptr || record->code == 0) return MessageOf(record);
-  const std::size_t shown = ShownRecords(record);
+  const std::size_t shown = DistinctRecords(record, NextShown);
   // The records' texts are known only as they are asked, each once: the text is gathered in
   // blocks and handed on at its exact length.
   ChunkedText text;
