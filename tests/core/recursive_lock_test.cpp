@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -98,27 +99,35 @@ TEST_F(RecursiveLockTest, RecursionThreeDeepLeavesLockFree) {
 
 TEST_F(RecursiveLockTest, SecondThreadOwnsOnlyAfterLastUnlock) {
   std::atomic<bool> acquired{false};
-  std::int32_t recursionSeenByWaiter = -1;
+  std::promise<std::int32_t> recursionSeenByWaiter;
+  std::future<std::int32_t> handOver = recursionSeenByWaiter.get_future();
 
   lock.Lock();
   lock.Lock();
+  const std::uint32_t self = lock.Owner();
   EXPECT_FALSE(lock.HasEvent());
   std::thread contender([&] {
     lock.Lock();
-    recursionSeenByWaiter = lock.Recursion();
     acquired = true;
+    recursionSeenByWaiter.set_value(lock.Recursion());
     lock.Unlock();
   });
   WaitForWaiter(lock, 3);  // first contention creates the event
 
   lock.Unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(acquired) << "one level is still held";
+  // Not a matter of the contender's speed: with one level still held the lock is this thread's,
+  // at depth 1, and the contender is counted in, waiting, whenever it runs.
+  EXPECT_EQ(lock.Owner(), self) << "one level is still held";
+  EXPECT_EQ(lock.Recursion(), 1);
+  EXPECT_EQ(lock.Count(), 2);
+  EXPECT_FALSE(acquired);
   lock.Unlock();
+  // The last Unlock hands the lock over; the time limit turns a lost wake-up into a failure.
+  ASSERT_EQ(handOver.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the contender never got the lock";
   contender.join();
 
-  EXPECT_TRUE(acquired);
-  EXPECT_EQ(recursionSeenByWaiter, 1);
+  EXPECT_EQ(handOver.get(), 1);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_TRUE(lock.HasEvent()) << "the event stays for the life of a lock not disposed";
