@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/contention_rounds.h"
+
 // A lock in static storage may be taken by a dynamic initialiser that runs before its own
 // definition is reached; a constructor that did any work at run time would wipe that Lock.
 namespace RecursiveLockEarlyUse {
@@ -282,17 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
-  // Enough rounds that a broken exclusion loses increments; few enough that under Wine on a
-  // loaded two-core machine the test stays far from its time limit.
-  constexpr int kIterations = 4000;
+  // Enough rounds that a broken exclusion loses increments; each thread makes at least the
+  // first 1000, where it sleeps holding the lock, so that the others wait for the event.
+  const TestSupport::ContentionRounds rounds(1000, 4000, std::chrono::seconds(3));
   std::atomic<int> started{0};
+  std::vector<std::uint32_t> made(kThreads, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
       // All threads start together, so that even on two cores they really contend.
       ++started;
       while (started.load() < kThreads) std::this_thread::yield();
-      for (int i = 0; i < kIterations; ++i) {
+      std::uint32_t i = 0;
+      for (; rounds.Continue(i); ++i) {
         lock.Lock();
         if (i % 7 == 0) {
           lock.Lock();  // recursive re-entry under contention
@@ -307,10 +311,13 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
         if (i % 1000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         lock.Unlock();
       }
+      made[t] = i;
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(counter, long{kThreads} * kIterations);
+  long all = 0;
+  for (const std::uint32_t count : made) all += count;
+  EXPECT_EQ(counter, all);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_TRUE(lock.HasEvent()) << "no thread ever waited for the event";
