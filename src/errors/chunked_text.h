@@ -6,7 +6,9 @@
 // blocks and the string are the only storage: about twice the text at the peak, and the string
 // keeps no spare capacity.
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -17,14 +19,25 @@ namespace Common {
 
 class ChunkedText : NonCopyable {
  public:
-  void Append(const WideChar* text, std::size_t length);
+  ChunkedText() : block_(inline_), cursor_(inline_), end_(inline_ + kInlineUnits) {}
+
+  void Append(const WideChar* text, std::size_t length) {
+    if (length <= Room()) {
+      cursor_ = std::copy(text, text + length, cursor_);
+    } else {
+      AppendAcrossBlocks(text, length);
+    }
+  }
   void Append(const WideString& text) { Append(text.data(), text.size()); }
-  void Append(WideChar unit) { Append(&unit, 1); }
+  void Append(WideChar unit) {
+    if (cursor_ == end_) NextBlock();
+    *cursor_++ = unit;
+  }
   // Each byte as the code unit of the same value, as Common::AppendLatin1.
   void AppendLatin1(const char* begin, const char* end);
   void AppendLatin1(const char* text) { AppendLatin1(text, text + std::strlen(text)); }
 
-  std::size_t Size() const { return size_; }
+  std::size_t Size() const { return before_ + static_cast<std::size_t>(cursor_ - block_); }
   // The whole text in a string of its exact length.
   WideString ToString() const;
 
@@ -35,12 +48,16 @@ class ChunkedText : NonCopyable {
   // unused part stays a small fraction of any text that needs heap blocks.
   static constexpr std::size_t kBlockUnits = 16384;
 
-  // Room left in the block that the next unit goes into, which is made when there is none.
-  WideChar* Room(std::size_t& units);
+  std::size_t Room() const { return static_cast<std::size_t>(end_ - cursor_); }
+  void NextBlock();
+  void AppendAcrossBlocks(const WideChar* text, std::size_t length);
 
   WideChar inline_[kInlineUnits];
   std::vector<std::unique_ptr<WideChar[]>> blocks_;
-  std::size_t size_ = 0;
+  WideChar* block_;           // the block being filled: inline_ or the last of blocks_
+  WideChar* cursor_;          // where the next unit goes
+  WideChar* end_;             // the end of block_
+  std::size_t before_ = 0;    // units in the blocks before block_, all full
 };
 
 }  // namespace Common
