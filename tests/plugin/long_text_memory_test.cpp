@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/text.h"
 #include "errors/error.h"
@@ -150,6 +151,8 @@ TEST_F(LongTextMemory, GetLongErrorTextPeaksAtAboutTwiceTheText) {
   const std::size_t textBytes =
       (std::char_traits<Common::WideChar>::length(text) + 1) * sizeof(Common::WideChar);
   FreeExtendedErrorText(text);
+  RecordProperty("text_bytes", std::to_string(textBytes));
+  RecordProperty("peak_bytes", std::to_string(peak));
   EXPECT_EQ(liveBytes.load(), before) << "all given back";
   EXPECT_GE(textBytes, 1000000 * kLeastBlockUnits * sizeof(Common::WideChar)) << "every block is in the text";
   EXPECT_LE(peak, 2 * textBytes + kMostOtherBytes)
