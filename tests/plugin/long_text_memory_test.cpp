@@ -151,9 +151,10 @@ TEST_F(LongTextMemory, GetLongErrorTextPeaksAtAboutTwiceTheText) {
   const std::size_t textBytes =
       (std::char_traits<Common::WideChar>::length(text) + 1) * sizeof(Common::WideChar);
   FreeExtendedErrorText(text);
+  const std::size_t after = liveBytes.load();
   RecordProperty("text_bytes", std::to_string(textBytes));
   RecordProperty("peak_bytes", std::to_string(peak));
-  EXPECT_EQ(liveBytes.load(), before) << "all given back";
+  EXPECT_EQ(after, before) << "all given back";
   EXPECT_GE(textBytes, 1000000 * kLeastBlockUnits * sizeof(Common::WideChar)) << "every block is in the text";
   EXPECT_LE(peak, 2 * textBytes + kMostOtherBytes)
       << "peak " << peak << " bytes for a text of " << textBytes;
