@@ -54,10 +54,10 @@ class ChunkedText : NonCopyable {
 
   WideChar inline_[kInlineUnits];
   std::vector<std::unique_ptr<WideChar[]>> blocks_;
-  WideChar* block_;           // the block being filled: inline_ or the last of blocks_
-  WideChar* cursor_;          // where the next unit goes
-  WideChar* end_;             // the end of block_
-  std::size_t before_ = 0;    // units in the blocks before block_, all full
+  WideChar* block_;         // the block being filled: inline_ or the last of blocks_
+  WideChar* cursor_;        // where the next unit goes
+  WideChar* end_;           // the end of block_
+  std::size_t before_ = 0;  // units in the blocks before block_, all full
 };
 
 }  // namespace Common

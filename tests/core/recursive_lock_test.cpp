@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/contention_rounds.h"
+#include "support/contention_rounds.h"
 
 // A lock in static storage may be taken by a dynamic initialiser that runs before its own
 // definition is reached; a constructor that did any work at run time would wipe that Lock.

@@ -13,9 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/contention_rounds.h"
 #include "plugin_host_win.h"
 #include "process_resources_win.h"
+#include "support/contention_rounds.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "errors/counting_record.h"
 #include "errors/system_text_reference.h"
 #include "errors/utf8.h"
+#include "support/counting_record.h"
 
 namespace {
 
@@ -208,7 +208,8 @@ TEST(PackError, LoopingChainWritesEachRecordOnce) {
     if (!c.loopsBackTo) chain.records.back()->header.reason = nullptr;
     Packed expected;
     for (std::size_t i = 0; i < c.count; ++i)
-      expected.Entry(static_cast<std::uint32_t>(0x00010001 + i), i + 1, "record " + std::to_string(i))
+      expected
+          .Entry(static_cast<std::uint32_t>(0x00010001 + i), i + 1, "record " + std::to_string(i))
           .End();
     EXPECT_EQ(Pack(Error::FromRecord(&chain.first())), expected.bytes);
     for (std::size_t i = 0; i < c.count; ++i) {

@@ -94,8 +94,8 @@ class PlainChain {
     return nullptr;
   }
   static const char* GetNames(const Common::ErrorRecord*) { return nullptr; }
-  static constexpr Common::ErrorKind kKind = {&Destroy,   &Clone,     {&GetMessage}, &GetNumber,
-                                              &GetNarrow, &GetWide,   &GetNames};
+  static constexpr Common::ErrorKind kKind = {&Destroy,   &Clone,   {&GetMessage}, &GetNumber,
+                                              &GetNarrow, &GetWide, &GetNames};
 
   std::unique_ptr<Common::ErrorRecord[]> records_;
   Common::Error handle_;  // released before the records go
@@ -155,7 +155,8 @@ TEST_F(LongTextMemory, GetLongErrorTextPeaksAtAboutTwiceTheText) {
   RecordProperty("text_bytes", std::to_string(textBytes));
   RecordProperty("peak_bytes", std::to_string(peak));
   EXPECT_EQ(after, before) << "all given back";
-  EXPECT_GE(textBytes, 1000000 * kLeastBlockUnits * sizeof(Common::WideChar)) << "every block is in the text";
+  EXPECT_GE(textBytes, 1000000 * kLeastBlockUnits * sizeof(Common::WideChar))
+      << "every block is in the text";
   EXPECT_LE(peak, 2 * textBytes + kMostOtherBytes)
       << "peak " << peak << " bytes for a text of " << textBytes;
 }
