@@ -1,14 +1,12 @@
-// The heap that a long error text takes, measured by this program's own global allocation
-// functions: the text an error trace hands to the handler keeps no spare capacity, whatever the
-// length of the chain, and GetLongErrorText never holds much more than the text and its copy.
+// The heap that a long error text takes, measured by the replaced global allocation functions,
+// none of which fails here: the text an error trace hands to the handler keeps no spare
+// capacity, whatever the length of the chain, and GetLongErrorText never holds much more than
+// the text and its copy.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
+#include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "core/text.h"
@@ -17,49 +15,11 @@
 #include "hollin/error_text.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
+#include "support/replaced_allocator.h"
 
-namespace {
-
-// Each block carries its size in front of it, so that a free knows what it gives back.
-constexpr std::size_t kHeader = alignof(std::max_align_t);
-std::atomic<std::size_t> liveBytes{0};
-std::atomic<std::size_t> peakBytes{0};
-
-void* Allocate(std::size_t size) noexcept {
-  unsigned char* block = static_cast<unsigned char*>(std::malloc(kHeader + size));
-  if (block == nullptr) return nullptr;
-  *reinterpret_cast<std::size_t*>(block) = size;
-  const std::size_t live = liveBytes += size;
-  std::size_t peak = peakBytes.load();
-  while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
-  }
-  return block + kHeader;
-}
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
-  throw std::bad_alloc();
-}
-
-void Free(void* memory) noexcept {
-  if (memory == nullptr) return;
-  unsigned char* block = static_cast<unsigned char*>(memory) - kHeader;
-  liveBytes -= *reinterpret_cast<std::size_t*>(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { Free(memory); }
-void operator delete[](void* memory) noexcept { Free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { Free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { Free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
+namespace TestSupport {
+bool AllocationFails(const AllocationRequest&) noexcept { return false; }
+}  // namespace TestSupport
 
 namespace {
 
@@ -144,14 +104,14 @@ TEST_F(LongTextMemory, EventMessageCapacityFollowsItsLength) {
 TEST_F(LongTextMemory, GetLongErrorTextPeaksAtAboutTwiceTheText) {
   constexpr std::size_t kMostOtherBytes = 256 * 1024;
   const PlainChain chain(1000000);
-  const std::size_t before = liveBytes.load();
-  peakBytes = before;
+  const std::size_t before = TestSupport::LiveBytes();
+  TestSupport::ResetPeakBytes();
   Common::WideChar* const text = GetLongErrorText(&chain.Handle());
-  const std::size_t peak = peakBytes.load() - before;
+  const std::size_t peak = TestSupport::PeakBytes() - before;
   const std::size_t textBytes =
       (std::char_traits<Common::WideChar>::length(text) + 1) * sizeof(Common::WideChar);
   FreeExtendedErrorText(text);
-  const std::size_t after = liveBytes.load();
+  const std::size_t after = TestSupport::LiveBytes();
   RecordProperty("text_bytes", std::to_string(textBytes));
   RecordProperty("peak_bytes", std::to_string(peak));
   EXPECT_EQ(after, before) << "all given back";
