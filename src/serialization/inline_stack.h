@@ -27,6 +27,16 @@ class InlineStack : private Common::NonCopyable {
     }
     ++count_;
   }
+  // A new top, value-initialised, for the caller to fill in place; as Push when memory is out.
+  Element& Emplace() {
+    if (count_ < kInPlace) {
+      shallow_[count_] = Element();
+      return shallow_[count_++];
+    }
+    Element& element = deeper_.emplace_back();
+    ++count_;
+    return element;
+  }
   void Pop() {
     if (count_ > kInPlace) deeper_.pop_back();
     --count_;

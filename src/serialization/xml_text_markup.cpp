@@ -1,20 +1,11 @@
 #include "serialization/xml_text_markup.h"
 
-#include <cstring>
-
 namespace Serialization::XmlText {
 namespace {
 
 bool IsSpace(Common::WideChar c) { return c == 0x20; }
 
 }  // namespace
-
-void AppendTabs(ByteBuffer& buffer, int count) {
-  if (count <= 0) return;
-  unsigned char* out = buffer.Room(static_cast<std::size_t>(count));
-  std::memset(out, '\t', static_cast<std::size_t>(count));
-  buffer.Commit(out + count);
-}
 
 void AppendAttribute(ByteBuffer& buffer, std::string_view name, WideView value) {
   buffer.Append(' ');
@@ -61,13 +52,6 @@ void AppendContentText(ByteBuffer& buffer, WideView text, bool first, bool last,
     buffer.Append(kLineBreak);
     if (!last) AppendTabs(buffer, level + 1);
   }
-}
-
-void AppendEndTag(ByteBuffer& buffer, std::string_view name, int level) {
-  AppendTabs(buffer, level);
-  buffer.Append("</");
-  buffer.Append(name);
-  buffer.Append('>');
 }
 
 }  // namespace Serialization::XmlText

@@ -3,6 +3,7 @@
 // tree and the serializer that writes as the calls arrive, so that both write the same bytes.
 
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 #include "serialization/xml_text_escaping.h"
@@ -18,7 +19,12 @@ constexpr int kNoIndent = -1;
 
 inline int ChildLevel(int level) { return level >= 0 ? level + 1 : kNoIndent; }
 
-void AppendTabs(ByteBuffer& buffer, int count);
+inline void AppendTabs(ByteBuffer& buffer, int count) {
+  if (count <= 0) return;
+  unsigned char* out = buffer.Room(static_cast<std::size_t>(count));
+  std::memset(out, '\t', static_cast<std::size_t>(count));
+  buffer.Commit(out + count);
+}
 
 // One attribute of a start tag, with the space before it.
 void AppendAttribute(ByteBuffer& buffer, std::string_view name, WideView value);
@@ -31,6 +37,14 @@ void AppendComment(ByteBuffer& buffer, WideView text);
 void AppendContentText(ByteBuffer& buffer, WideView text, bool first, bool last, int level);
 
 // The end tag of an element at `level`, indented.
-void AppendEndTag(ByteBuffer& buffer, std::string_view name, int level);
+inline void AppendEndTag(ByteBuffer& buffer, std::string_view name, int level) {
+  AppendTabs(buffer, level);
+  unsigned char* out = buffer.Room(name.size() + 3);
+  out[0] = '<';
+  out[1] = '/';
+  CopyBytes(out + 2, name.data(), name.size());
+  out[name.size() + 2] = '>';
+  buffer.Commit(out + name.size() + 3);
+}
 
 }  // namespace Serialization::XmlText

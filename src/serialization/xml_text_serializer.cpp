@@ -41,8 +41,10 @@ XmlTextSerializer::XmlTextSerializer(std::uint32_t formatFlags)
   document_.Append('<');
   document_.Append(root);
   names_.Append(root);
-  open_.Push({0, root.size(), 0, 0, (flags_ & kIndentedXml) ? 0 : kNoIndent, Kind::kElement,
-              false});
+  OpenElement& element = open_.Emplace();
+  element.nameSize = root.size();
+  element.level = (flags_ & kIndentedXml) ? 0 : kNoIndent;
+  element.kind = Kind::kElement;
 }
 
 XmlTextSerializer::~XmlTextSerializer() = default;
@@ -98,7 +100,7 @@ void XmlTextSerializer::AfterChild(int level) {
 }
 
 void XmlTextSerializer::CloseTop() {
-  const OpenElement element = open_.Top();
+  const OpenElement& element = open_.Top();
   const std::size_t documentSize = document_.Size();
   try {
     if (element.kind != Kind::kUnwritten) {
@@ -115,13 +117,16 @@ void XmlTextSerializer::CloseTop() {
   }
   if (element.kind != Kind::kUnwritten) pendingText_.clear();
   names_.Truncate(element.nameStart);
-  open_.Pop();
+  open_.Pop();  // `element` goes with it
 }
 
 Serializer& XmlTextSerializer::BeginObject(const MetaInfo& meta) {
   if (meta.name.empty()) return *this;
   if (detached_) RaiseInconsistent(kTagBeginWithoutCurrent);
-  const OpenElement parent = open_.Top();
+  OpenElement& parent = open_.Top();
+  const bool hadChildren = parent.hasChildren;
+  const Kind parentKind = parent.kind;
+  const int level = ChildLevel(parent.level);
   const std::size_t documentSize = document_.Size();
   const std::size_t namesSize = names_.Size();
   WithElementMemory(kTagNodeNotCreated, [&] {
@@ -129,15 +134,20 @@ Serializer& XmlTextSerializer::BeginObject(const MetaInfo& meta) {
       const Kind kind = OpenChild(meta.name);
       WriteStartTag(kind, meta);
       names_.Append(meta.name);
-      open_.Push({namesSize, meta.name.size(), 0, 0, ChildLevel(parent.level), kind, false});
+      // Filled in place: `parent` may move with the stack's deeper levels.
+      OpenElement& element = open_.Emplace();
+      element.nameStart = namesSize;
+      element.nameSize = meta.name.size();
+      element.level = level;
+      element.kind = kind;
     } catch (...) {
       document_.Truncate(documentSize);
       names_.Truncate(namesSize);
-      open_.Top() = parent;
+      parent.hasChildren = hadChildren;
       throw;
     }
   });
-  if (parent.kind == Kind::kElement) pendingText_.clear();
+  if (parentKind == Kind::kElement) pendingText_.clear();
   return *this;
 }
 
@@ -159,7 +169,8 @@ Serializer& XmlTextSerializer::WriteValue(const MetaInfo& meta, MakeText&& makeT
     return *this;
   }
   if (detached_) RaiseInconsistent(kTagBeginWithoutCurrent);
-  const OpenElement parent = open_.Top();
+  OpenElement& parent = open_.Top();
+  const bool hadChildren = parent.hasChildren;
   const std::size_t documentSize = document_.Size();
   const Kind kind = WithElementMemory(kTagNodeNotCreated, [&] {
     try {
@@ -169,7 +180,7 @@ Serializer& XmlTextSerializer::WriteValue(const MetaInfo& meta, MakeText&& makeT
       return opened;
     } catch (...) {
       document_.Truncate(documentSize);
-      open_.Top() = parent;
+      parent.hasChildren = hadChildren;
       throw;
     }
   });

@@ -54,6 +54,8 @@ class XmlTextSerializer final : public Serializer, private Common::NonCopyable {
     kUnwritten,  // inside a comment
   };
 
+  // Trivial, so that the stack's levels in place cost nothing until used; a new one is zero:
+  // an element without children.
   struct OpenElement {
     std::size_t nameStart;  // in names_
     std::size_t nameSize;
