@@ -8,7 +8,7 @@
 
 #include "core/text.h"
 #include "errors/error.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 
 namespace Serialization {
 
