@@ -35,11 +35,23 @@ XmlTextSerializer::XmlTextSerializer(std::uint32_t formatFlags)
       document_(std::pmr::new_delete_resource()),
       names_(std::pmr::new_delete_resource()),
       open_(std::pmr::new_delete_resource()) {
-  if (flags_ & kByteOrderMark) document_.Append(kUtf8ByteOrderMark);
-  if (!(flags_ & kNoXmlDeclaration)) document_.Append(kDeclaration);
+  // Byte-order mark, declaration and root start tag as one piece, of which the flags take a
+  // part, or two.
+  static constexpr char kPrologue[] =
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<XML_SERIALIZER";
+  constexpr std::size_t kMark = sizeof kUtf8ByteOrderMark - 1;
+  constexpr std::size_t kRootStart = kMark + sizeof kDeclaration - 1;
+  static_assert(std::string_view(kPrologue).substr(kMark, kRootStart - kMark) == kDeclaration);
+  static_assert(std::string_view(kPrologue).substr(kRootStart + 1) == kRootElementName);
+  const std::string_view prologue(kPrologue, sizeof kPrologue - 1);
+  const std::size_t first = (flags_ & kByteOrderMark) ? 0 : kMark;
+  if (flags_ & kNoXmlDeclaration) {
+    document_.Append(prologue.substr(first, kMark - first));
+    document_.Append(prologue.substr(kRootStart));
+  } else {
+    document_.Append(prologue.substr(first));
+  }
   const std::string_view root = kRootElementName;
-  document_.Append('<');
-  document_.Append(root);
   names_.Append(root);
   OpenElement& element = open_.Emplace();
   element.nameSize = root.size();
