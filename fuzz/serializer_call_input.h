@@ -22,7 +22,8 @@ inline Common::Error ReadError(Input& input) {
     message.push_back(static_cast<char>(input.Byte()));
   Common::Error error(input.Bits(8), static_cast<std::uint32_t>(input.Bits(4)), message.c_str());
   if (input.Byte() & 1) {
-    Common::SetReason(error, Common::Error(input.Bits(8), static_cast<std::uint32_t>(input.Bits(4))));
+    const std::uint64_t reasonTag = input.Bits(8);
+    Common::SetReason(error, Common::Error(reasonTag, static_cast<std::uint32_t>(input.Bits(4))));
   }
   return error;
 }

@@ -7,13 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "errors/error.h"
+#include "both_serializers.h"
 #include "packet_test_support.h"
 #include "packed_identity/packed_identity.h"
 #include "serialization/packet_format.h"
@@ -26,6 +25,7 @@ using Common::WideString;
 using Serialization::MetaInfo;
 using Serialization::Serializer;
 using SerializationTest::AsString;
+using SerializationTest::BothSerializers;
 
 // Indented or not, with and without the byte-order mark and the declaration.
 const std::uint32_t kFlagSets[] = {0, Serialization::kIndentedXml, Serialization::kByteOrderMark,
@@ -38,68 +38,6 @@ WideString Wide(const char16_t* text) {
   for (; *text != 0; ++text) wide += static_cast<Common::WideChar>(*text);
   return wide;
 }
-
-// Every call goes to both serializers; each call's outcome and the current element after it
-// are noted per serializer, so a difference shows as two lists that differ.
-class BothSerializers {
- public:
-  explicit BothSerializers(std::uint32_t flags) : tree_(flags), text_(flags) {}
-
-  template <typename Call>
-  BothSerializers& Do(const Call& call) {
-    Note(tree_, call, treeOutcomes_);
-    Note(text_, call, textOutcomes_);
-    return *this;
-  }
-
-  BothSerializers& Begin(const char* name, std::uint64_t version = 0) {
-    return Do([&](Serializer& s) { s.BeginObject(MetaInfo(name, version)); });
-  }
-  BothSerializers& End(const char* name = "A") {
-    return Do([&](Serializer& s) { s.EndObject(MetaInfo(name)); });
-  }
-  BothSerializers& Text(const char* name, const WideString& text) {
-    return Do([&](Serializer& s) { s.WriteWString(MetaInfo(name), text); });
-  }
-  BothSerializers& Number(const char* name, std::uint32_t value) {
-    return Do([&](Serializer& s) { s.WriteUInt32(MetaInfo(name), value); });
-  }
-  BothSerializers& Packet() {
-    return Do([&](Serializer& s) { (&s == &tree_ ? treePacket_ : textPacket_) += AsString(s.GetPacket()); });
-  }
-
-  // Takes the packets and compares everything noted.
-  void ExpectSame() {
-    Packet();
-    EXPECT_EQ(textOutcomes_, treeOutcomes_);
-    EXPECT_EQ(textPacket_, treePacket_);
-    EXPECT_FALSE(treePacket_.empty()) << "the calls wrote no document";
-  }
-
- private:
-  template <typename Call>
-  static void Note(Serializer& serializer, const Call& call, std::vector<std::string>& outcomes) {
-    std::string outcome = "done";
-    try {
-      call(serializer);
-    } catch (const Common::Error& error) {
-      char text[64];
-      std::snprintf(text, sizeof text, "error %08X at %016llX", error.code(),
-                    static_cast<unsigned long long>(error.lineTag()));
-      outcome = text;
-    } catch (const std::bad_alloc&) {
-      outcome = "no memory";
-    }
-    outcomes.push_back(outcome + ", current " + serializer.GetCurrentMeta().name);
-  }
-
-  Serialization::XMLPacketSerializer tree_;
-  Serialization::XmlTextSerializer text_;
-  std::vector<std::string> treeOutcomes_;
-  std::vector<std::string> textOutcomes_;
-  std::string treePacket_;
-  std::string textPacket_;
-};
 
 void ForEveryFlagSet(void (*calls)(BothSerializers&)) {
   for (const std::uint32_t flags : kFlagSets) {
@@ -213,7 +151,9 @@ TEST(XmlTextSerializer, TextsWithEverySpecialCharacterInEveryPlace) {
       {"the first text of an element without children",
        [](BothSerializers& b, const WideString& t) { b.Begin("E").Text("", t).End(); }},
       {"the first text, then a child",
-       [](BothSerializers& b, const WideString& t) { b.Begin("E").Text("", t).Number("C", 1).End(); }},
+       [](BothSerializers& b, const WideString& t) {
+         b.Begin("E").Text("", t).Number("C", 1).End();
+       }},
       {"the first text written again after two children",
        [](BothSerializers& b, const WideString& t) {
          b.Begin("E").Text("", HOLLIN_WIDE("was")).Number("C", 1).Begin("D").End();
@@ -221,7 +161,9 @@ TEST(XmlTextSerializer, TextsWithEverySpecialCharacterInEveryPlace) {
        }},
       {"a comment field", [](BothSerializers& b, const WideString& t) { b.Text("!--", t); }},
       {"a comment object's text, after a child of it",
-       [](BothSerializers& b, const WideString& t) { b.Begin("!--").Number("C", 1).Text("", t).End(); }},
+       [](BothSerializers& b, const WideString& t) {
+         b.Begin("!--").Number("C", 1).Text("", t).End();
+       }},
       {"the root's first text", [](BothSerializers& b, const WideString& t) { b.Text("", t); }},
   };
   for (const char16_t* text : texts) {
@@ -254,7 +196,9 @@ TEST(XmlTextSerializer, ShapesOfTheTree) {
          b.Begin("!--", 7).End().End();
        }},
       {"a field then an empty object then a field",
-       [](BothSerializers& b) { b.Begin("A").Number("B", 1).Begin("C").End().Number("D", 2).End(); }},
+       [](BothSerializers& b) {
+         b.Begin("A").Number("B", 1).Begin("C").End().Number("D", 2).End();
+       }},
       {"deeper than the levels kept in place",
        [](BothSerializers& b) {
          for (int i = 0; i < 12; ++i) b.Begin("L").Number("N", static_cast<std::uint32_t>(i));
@@ -264,7 +208,8 @@ TEST(XmlTextSerializer, ShapesOfTheTree) {
        [](BothSerializers& b) { b.Begin("A").Text("", HOLLIN_WIDE("t ")).Begin("B").Begin("C"); }},
       {"a comment holding objects, fields, comments and texts",
        [](BothSerializers& b) {
-         b.Begin("A").Begin("!--").Text("", HOLLIN_WIDE("first")).Begin("X").Text("", HOLLIN_WIDE("no"));
+         b.Begin("A").Begin("!--").Text("", HOLLIN_WIDE("first"));
+         b.Begin("X").Text("", HOLLIN_WIDE("no"));
          b.Number("Y", 3).Text("!--", HOLLIN_WIDE("inner")).End().End().Number("After", 4).End();
        }},
       {"the first text replaced before and after children",
@@ -305,7 +250,8 @@ TEST(XmlTextSerializer, RefusesWhatTheTreeSerializerRefuses) {
        [](BothSerializers& b) { b.Begin("A").Number("B", 1).End().End().Number("C", 2); }},
       {"calls after the packet was taken, and a second packet",
        [](BothSerializers& b) {
-         b.Begin("A").Number("B", 1).Packet().Begin("C").End().Number("D", 2).Text("", HOLLIN_WIDE("x"));
+         b.Begin("A").Number("B", 1).Packet();
+         b.Begin("C").End().Number("D", 2).Text("", HOLLIN_WIDE("x"));
          b.Packet();
        }},
   };
