@@ -1,5 +1,5 @@
 #pragma once
-// Inside the XML text writer: the bytes of a document being built, and the escaping of texts,
+// Inside the XML text writers: the bytes of a document being built, and the escaping of texts,
 // attribute values, CDATA sections and comments into them (xml_text_escaping.cpp), so that a
 // conforming XML reader gives each back unchanged.
 

@@ -1,7 +1,7 @@
 #include "serialization/xml_text_serializer.h"
 
 #include <memory_resource>
-#include <new>
+#include <string_view>
 
 #include "serialization/packet_format.h"
 #include "serialization/serializer_errors.h"
