@@ -11,8 +11,8 @@
 namespace FuzzSupport {
 
 // The empty names open no element.
-inline const char* const kElementNames[] = {"",  "A",       "b",   "item", "x-y",
-                                            "_n", "n.1", "version", "!--", ""};
+inline const char* const kElementNames[] = {"",   "A",   "b",       "item", "x-y",
+                                            "_n", "n.1", "version", "!--",  ""};
 constexpr std::size_t kElementNameCount = sizeof kElementNames / sizeof kElementNames[0];
 
 // An error with a short message of any bytes, and a reason half of the time.

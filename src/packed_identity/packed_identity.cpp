@@ -1,6 +1,5 @@
 #include "packed_identity/packed_identity.h"
 
-
 #include "errors/error.h"
 #include "serialization/xml_text_serializer.h"
 
@@ -21,7 +20,8 @@ void CloseObject(Serializer& serializer, const MetaInfo& object) {
 
 }  // namespace
 
-void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned char>& packedData) {
+void PackJobMessageData(const JobMessageEventData& payload,
+                        std::vector<unsigned char>& packedData) {
   // On the stack, writing the text as the calls arrive into bytes inside it: no tree, and no
   // heap allocation but the target's own when its storage is too small.
   Serialization::XmlTextSerializer serializer(Serialization::kByteOrderMark);

@@ -282,8 +282,7 @@ Serializer& XmlTextSerializer::WriteUInt32(const MetaInfo& meta, const std::uint
   return WriteValue(meta, [&] { return units.Unsigned(value); });
 }
 
-Serializer& XmlTextSerializer::WriteWString(const MetaInfo& meta,
-                                            const Common::WideString& value) {
+Serializer& XmlTextSerializer::WriteWString(const MetaInfo& meta, const Common::WideString& value) {
   return WriteValue(meta, [&value] { return WideView(value); });
 }
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "errors/error.h"
 #include "both_serializers.h"
-#include "packet_test_support.h"
+#include "errors/error.h"
 #include "packed_identity/packed_identity.h"
+#include "packet_test_support.h"
 #include "serialization/packet_format.h"
 #include "serialization/xml_packet_serializer.h"
 #include "wide_text_printer.h"
@@ -78,47 +78,47 @@ TEST(XmlTextSerializer, EveryValueKindAtItsEdges) {
     const char* what;
     void (*write)(Serializer&, const MetaInfo&, const Common::Error&, const Common::Uuid&);
   } cases[] = {
-      {"uint8 0 and 255", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
-         s.WriteUInt8(m, 0).WriteUInt8(m, 255);
-       }},
-      {"uint16 65535", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
-         s.WriteUInt16(m, std::numeric_limits<std::uint16_t>::max());
-       }},
-      {"int16 -32768 and -5", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"uint8 0 and 255", [](Serializer& s, const MetaInfo& m, auto&,
+                             auto&) { s.WriteUInt8(m, 0).WriteUInt8(m, 255); }},
+      {"uint16 65535", [](Serializer& s, const MetaInfo& m, auto&,
+                          auto&) { s.WriteUInt16(m, std::numeric_limits<std::uint16_t>::max()); }},
+      {"int16 -32768 and -5",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteInt16(m, std::numeric_limits<std::int16_t>::min()).WriteInt16(m, -5);
        }},
-      {"int32 lowest and 0", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"int32 lowest and 0",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteInt32(m, std::numeric_limits<std::int32_t>::min()).WriteInt32(m, 0);
        }},
-      {"int64 lowest and highest", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"int64 lowest and highest",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteInt64(m, std::numeric_limits<std::int64_t>::min())
              .WriteInt64(m, std::numeric_limits<std::int64_t>::max());
        }},
-      {"uint64 highest", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"uint64 highest",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteUInt64(m, std::numeric_limits<std::uint64_t>::max());
        }},
-      {"double -0.25, 1e300 and -0", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"double -0.25, 1e300 and -0",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteDouble(m, -0.25).WriteDouble(m, 1e300).WriteDouble(m, -0.0);
        }},
-      {"bool", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
-         s.WriteBool(m, true).WriteBool(m, false);
-       }},
+      {"bool", [](Serializer& s, const MetaInfo& m, auto&,
+                  auto&) { s.WriteBool(m, true).WriteBool(m, false); }},
       {"narrow string with a byte above 0x7F, and empty",
        [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteString(m, "A\xE9 z").WriteString(m, "");
        }},
-      {"string cut at its zero byte", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
-         s.WriteString(m, std::string("ab\0cd", 5));
-       }},
-      {"bytes: one, four, none", [](Serializer& s, const MetaInfo& m, auto&, auto&) {
+      {"string cut at its zero byte", [](Serializer& s, const MetaInfo& m, auto&,
+                                         auto&) { s.WriteString(m, std::string("ab\0cd", 5)); }},
+      {"bytes: one, four, none",
+       [](Serializer& s, const MetaInfo& m, auto&, auto&) {
          s.WriteBytes(m, {0}).WriteBytes(m, {0xFB, 0xFF, 0x00, 0x3E}).WriteBytes(m, {});
        }},
-      {"error", [](Serializer& s, const MetaInfo& m, const Common::Error& e, auto&) {
-         s.WriteError(m, e);
-       }},
-      {"uuid", [](Serializer& s, const MetaInfo& m, auto&, const Common::Uuid& u) {
-         s.WriteUuid(m, u);
-       }},
+      {"error",
+       [](Serializer& s, const MetaInfo& m, const Common::Error& e, auto&) { s.WriteError(m, e); }},
+      {"uuid",
+       [](Serializer& s, const MetaInfo& m, auto&, const Common::Uuid& u) { s.WriteUuid(m, u); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -138,11 +138,36 @@ TEST(XmlTextSerializer, EveryValueKindAtItsEdges) {
 // Texts with each character that the escaping, the CDATA rule, the comment rule or the
 // indentation treats apart, in each place a text can stand.
 TEST(XmlTextSerializer, TextsWithEverySpecialCharacterInEveryPlace) {
-  const char16_t* const texts[] = {
-      u"", u" ", u"  ", u" a  b ", u"a ", u" a", u"\t", u"\n", u"a\nb", u"a\r\nb",
-      u"line one\n\tline two\n", u"<", u"&", u"\"", u">", u"]]>", u"a]]>b\nc", u"x<y&z>",
-      u"'", u"--", u"a--b-", u"-\n-", u"\u00E9", u"\u07FF\u0800", u"\u20AC", u"\uFFFD",
-      u"\u0001", u"a\u001Fb", u"\u00A0 \u3000", u"plain text of some length, past eight units"};
+  const char16_t* const texts[] = {u"",
+                                   u" ",
+                                   u"  ",
+                                   u" a  b ",
+                                   u"a ",
+                                   u" a",
+                                   u"\t",
+                                   u"\n",
+                                   u"a\nb",
+                                   u"a\r\nb",
+                                   u"line one\n\tline two\n",
+                                   u"<",
+                                   u"&",
+                                   u"\"",
+                                   u">",
+                                   u"]]>",
+                                   u"a]]>b\nc",
+                                   u"x<y&z>",
+                                   u"'",
+                                   u"--",
+                                   u"a--b-",
+                                   u"-\n-",
+                                   u"\u00E9",
+                                   u"\u07FF\u0800",
+                                   u"\u20AC",
+                                   u"\uFFFD",
+                                   u"\u0001",
+                                   u"a\u001Fb",
+                                   u"\u00A0 \u3000",
+                                   u"plain text of some length, past eight units"};
   const struct {
     const char* what;
     void (*write)(BothSerializers&, const WideString&);
