@@ -175,13 +175,19 @@ std::size_t ShownRecords(const ErrorRecord* first) {
   return before + loop;
 }
 
-WideString LongText(const Error& error, const WideString& separatorLine) {
+// Into `text`, replacing its contents; `scratch` is the string that each record's GetMessage
+// writes into, shared by the whole chain so that its buffer is allocated once.
+void LongText(const Error& error, const WideString& separatorLine, WideString& text,
+              WideString& scratch) {
+  text.clear();
   const ErrorRecord* const record = error.Record();
-  if (record == nullptr || record->code == 0) return MessageOf(record);
+  if (record == nullptr) return;
+  if (record->code == 0) {
+    record->kind->GetMessage(record, text);
+    return;
+  }
   const std::size_t shown = ShownRecords(record);
-  WideString text;
   text.reserve(EstimatedUnits(shown, separatorLine));
-  WideString scratch;
   AppendMessage(text, record, scratch);
   text += kLineBreak;
   AppendCaption(text, CatalogEntry::kDetailsHeading);
@@ -192,18 +198,28 @@ WideString LongText(const Error& error, const WideString& separatorLine) {
     current = current->reason;
   }
   text += separatorLine;
-  return text;
 }
 
 }  // namespace
 
 WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
 
-WideString BuildLongErrorText(const Error& error) { return LongText(error, *separator); }
+WideString BuildLongErrorText(const Error& error) {
+  WideString text;
+  WideString scratch;
+  LongText(error, *separator, text, scratch);
+  return text;
+}
+
+void BuildLongErrorText(const Error& error, WideString& text, WideString& scratch) {
+  LongText(error, *separator, text, scratch);
+}
 
 WideString OneLineErrorText(const Error& error) {
   // A bar instead of the separator line: blocks stay apart in far fewer characters.
-  const WideString text = LongText(error, WideString(1, '|'));
+  WideString text;
+  WideString scratch;
+  LongText(error, WideString(1, '|'), text, scratch);
   WideString line;
   line.reserve(text.size());
   for (const WideChar c : text) {

@@ -1,7 +1,5 @@
 #include "packed_identity/packed_identity.h"
 
-#include <utility>
-
 #include "errors/error.h"
 #include "serialization/xml_packet_serializer.h"
 
@@ -36,14 +34,9 @@ void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned
     throw;
   }
   CloseObject(serializer, object);
-  std::vector<unsigned char> bytes = serializer.GetPacket();
-  // A target with room keeps its storage; otherwise (a new event's empty vector, on every trace)
-  // the packet's own buffer is taken over rather than copied into a fresh allocation.
-  if (packedData.capacity() >= bytes.size()) {
-    packedData.assign(bytes.begin(), bytes.end());
-  } else {
-    packedData = std::move(bytes);
-  }
+  // A target with room (a trace's spare buffer) keeps its storage; otherwise the packet gets
+  // one allocation of its size.
+  serializer.TakePacket(packedData);
 }
 
 }  // namespace JobManagement

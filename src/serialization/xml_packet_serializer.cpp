@@ -185,21 +185,31 @@ Serializer& XMLPacketSerializer::WriteBool(const MetaInfo& meta, bool value) {
 }
 
 std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
+  std::vector<unsigned char> packet;
+  TakePacket(packet);
+  return packet;
+}
+
+void XMLPacketSerializer::TakePacket(std::vector<unsigned char>& packet) {
   const std::unique_ptr<PacketNode> tree = std::move(root_);
   current_ = nullptr;
-  if (!tree) return {};
+  if (!tree) {
+    packet.clear();
+    return;
+  }
   // Text is built whole and copied out once, with no stream in between. A document that
   // outgrows the writer's own bytes grows on the heap, which takes back each smaller copy; the
   // arena would keep them all until the serializer goes.
   if (!(flags_ & kBinaryXml)) {
-    return XmlTextBytes(tree.get(), flags_, std::pmr::new_delete_resource());
+    XmlTextBytes(tree.get(), flags_, packet, std::pmr::new_delete_resource());
+    return;
   }
   Common::buf_ofile<unsigned char> stream;
   stream.bytes.reserve(kTypicalPacketBytes);
   WriteBinaryXml(stream, tree.get());
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.
-  return std::move(stream.bytes);
+  packet = std::move(stream.bytes);
 }
 
 MetaInfo XMLPacketSerializer::GetCurrentMeta() {

@@ -212,13 +212,23 @@ void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t fla
   XmlTextWriter(&out, scratch).WriteDocument(*root, flags);
 }
 
-std::vector<unsigned char> XmlTextBytes(const PacketNode* root, std::uint32_t flags,
-                                        std::pmr::memory_resource* scratch) {
-  if (root == nullptr) return {};
+void XmlTextBytes(const PacketNode* root, std::uint32_t flags, std::vector<unsigned char>& out,
+                  std::pmr::memory_resource* scratch) {
+  if (root == nullptr) {
+    out.clear();
+    return;
+  }
   XmlTextWriter writer(nullptr, scratch);
   writer.WriteDocument(*root, flags);
   const ByteBuffer& document = writer.Buffer();
-  return std::vector<unsigned char>(document.Data(), document.Data() + document.Size());
+  out.assign(document.Data(), document.Data() + document.Size());
+}
+
+std::vector<unsigned char> XmlTextBytes(const PacketNode* root, std::uint32_t flags,
+                                        std::pmr::memory_resource* scratch) {
+  std::vector<unsigned char> bytes;
+  XmlTextBytes(root, flags, bytes, scratch);
+  return bytes;
 }
 
 }  // namespace Serialization
