@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "errors/error.h"
 #include "errors/long_error_text.h"
 #include "errors/packed_error.h"
@@ -272,7 +273,7 @@ TEST_F(PluginWithoutMemory, TraceToTheHandler) {
 // earlier trace, kept by the spare sets, so any allocation at all is one too many. A text longer
 // than a set keeps is the exception: its buffer is made for each trace, the one allocation.
 TEST_F(PluginWithoutMemory, SteadyStateTracesTakeNothingFromTheHeap) {
-  if (Plugin::SpareTraceBuffers::kBypassed) GTEST_SKIP() << "no set is spare under AddressSanitizer";
+  if (PluginTest::kUnderAddressSanitizer) GTEST_SKIP() << "no set is spare under AddressSanitizer";
   const std::vector<Hollin::TraceParameter> parameters = Parameters();
   const Error error = ChainOfThree();
   std::vector<TraceCase> cases = TraceCases(parameters, error);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
 
@@ -18,12 +19,17 @@ namespace {
 
 using Plugin::SpareTraceBuffers;
 using Set = SpareTraceBuffers::Set;
+using PluginTest::kUnderAddressSanitizer;
 
 constexpr std::size_t kUnitBytes = sizeof(Common::WideChar);
 
-void SkipWhenBypassed() {
-  if (SpareTraceBuffers::kBypassed) GTEST_SKIP() << "no set is spare under AddressSanitizer";
-}
+// The pool's own behaviour, which under AddressSanitizer it does not have.
+class SpareTraceBuffersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kUnderAddressSanitizer) GTEST_SKIP() << "no set is spare under AddressSanitizer";
+  }
+};
 
 // Every set taken, none given back: what a pool that has lost none hands out.
 std::vector<Set*> TakeAll(SpareTraceBuffers& spares) {
@@ -35,8 +41,7 @@ std::vector<Set*> TakeAll(SpareTraceBuffers& spares) {
   return taken;
 }
 
-TEST(SpareTraceBuffers, HandsOutEachSetOnceUntilItIsGivenBack) {
-  SkipWhenBypassed();
+TEST_F(SpareTraceBuffersTest, HandsOutEachSetOnceUntilItIsGivenBack) {
   auto spares = std::make_unique<SpareTraceBuffers>();
   const std::vector<Set*> taken = TakeAll(*spares);
   EXPECT_EQ(taken.size(), SpareTraceBuffers::kSets);
@@ -52,8 +57,7 @@ TEST(SpareTraceBuffers, HandsOutEachSetOnceUntilItIsGivenBack) {
 
 // Each buffer of a set given back is empty; one up to the limit keeps its storage for the next
 // taker, one over it is freed.
-TEST(SpareTraceBuffers, GivingBackEmptiesAndKeepsStorageUpToTheLimit) {
-  SkipWhenBypassed();
+TEST_F(SpareTraceBuffersTest, GivingBackEmptiesAndKeepsStorageUpToTheLimit) {
   constexpr std::size_t kLimit = SpareTraceBuffers::kMostKeptBytes;
   const struct {
     const char* name;
@@ -100,8 +104,7 @@ TEST(SpareTraceBuffers, GivingBackEmptiesAndKeepsStorageUpToTheLimit) {
 // Sixteen threads take and give back at once, each writing its own mark through a set it holds
 // and finding it unchanged before giving the set back: a set handed to two takers at once shows
 // as a foreign mark (and, under ThreadSanitizer, as a race). Afterwards every set is spare.
-TEST(SpareTraceBuffers, SixteenThreadsNeverShareASetAndLoseNone) {
-  SkipWhenBypassed();
+TEST_F(SpareTraceBuffersTest, SixteenThreadsNeverShareASetAndLoseNone) {
   auto spares = std::make_unique<SpareTraceBuffers>();
   constexpr int kThreads = 16;
   constexpr int kRounds = 20000;
@@ -171,7 +174,7 @@ void Check(EventManagement::Event* event) {
 
 }  // namespace throwing_handler
 
-TEST(SpareTraceBuffers, SixteenThreadsTracingThroughAHandlerThatThrows) {
+TEST(TraceBuffers, SixteenThreadsTracingThroughAHandlerThatThrows) {
   using namespace throwing_handler;
   Plugin::StartProcessDelivery();
   Plugin::ProcessDelivery().SetEventHandler(&Check);
@@ -197,7 +200,7 @@ TEST(SpareTraceBuffers, SixteenThreadsTracingThroughAHandlerThatThrows) {
   std::uint64_t throwingCodes = 0;
   for (std::uint32_t i = 0; i < kTraces; ++i) throwingCodes += i % 7 == 3;
   EXPECT_EQ(thrown.load(), kThreads * throwingCodes);
-  if (!SpareTraceBuffers::kBypassed) {
+  if (!kUnderAddressSanitizer) {
     EXPECT_EQ(TakeAll(Plugin::ProcessSpareBuffers()).size(), SpareTraceBuffers::kSets);
   }
   Plugin::StopProcessDelivery();
@@ -208,8 +211,8 @@ TEST(SpareTraceBuffers, SixteenThreadsTracingThroughAHandlerThatThrows) {
 const Common::WideChar* keptMessage = nullptr;
 void KeepPointer(EventManagement::Event* event) { keptMessage = event->message.c_str(); }
 
-TEST(SpareTraceBuffersDeathTest, APointerKeptPastTheHandlerIsCaughtUnderAddressSanitizer) {
-  if (!SpareTraceBuffers::kBypassed) GTEST_SKIP() << "only under AddressSanitizer";
+TEST(TraceBuffersDeathTest, APointerKeptPastTheHandlerIsCaughtUnderAddressSanitizer) {
+  if (!kUnderAddressSanitizer) GTEST_SKIP() << "only under AddressSanitizer";
   Plugin::StartProcessDelivery();
   Plugin::ProcessDelivery().SetEventHandler(&KeepPointer);
   Plugin::MessageTrace(3, 1, 2, HOLLIN_WIDE("a message long enough for the heap, not the string"));
