@@ -87,7 +87,7 @@ TEST_F(SpareTraceBuffersTest, GivingBackEmptiesAndKeepsStorageUpToTheLimit) {
     const std::size_t textCapacity = buffers.text.capacity();
     SpareTraceBuffers::GiveBack(set);
 
-    ASSERT_EQ(spares->Take(), set) << "the first spare set again";
+    ASSERT_EQ(spares->Take(), set) << "the same set: this thread starts its search there";
     EXPECT_TRUE(buffers.text.empty() && buffers.scratch.empty() && buffers.packed.empty());
     const bool textKept = c.textBytes <= kLimit;
     EXPECT_EQ(buffers.text.data() == text, textKept);
