@@ -27,13 +27,14 @@ struct TraceBuffers {
 
 class SpareTraceBuffers : private Common::NonCopyable {
  public:
-  // One set per trace in flight: traces wait for the lock while they hold their set, so a host
-  // with this many threads tracing at once (twice the cores of a large desktop) still takes no
-  // memory; a trace beyond them, or one nested in a handler past them, allocates as without a pool.
+  // A trace holds its set while it waits for the lock, so a set is needed per thread tracing at
+  // once: 32 serve the 32 threads of the widest load the library is measured under, more than
+  // most machines' cores; a trace past them (or nested in a handler past them) allocates as it
+  // would without the pool. At most 32 x 3 x kMostKeptBytes = 384 KB stay allocated.
   static constexpr std::size_t kSets = 32;
   // The largest buffer a set keeps, in bytes: an event's texts are tens to hundreds of units and
-  // the long text of a chain of a few errors is about two thousand; a rare longer text is freed
-  // after its trace instead of pinning its size in a set for good.
+  // the long text of a chain of a few errors about two thousand; a rare longer text is freed
+  // after its trace instead of pinning its size in a set until unload.
   static constexpr std::size_t kMostKeptBytes = 4096;
 
 #if defined(__SANITIZE_ADDRESS__)
