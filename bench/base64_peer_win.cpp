@@ -1,4 +1,6 @@
-#include "core/win32.h"
+// Windows: CryptoAPI's CryptBinaryToStringA, the Windows peer of the Base64 encoder.
+
+#include "core/win32_win.h"
 
 #include <wincrypt.h>
 

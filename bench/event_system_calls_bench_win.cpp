@@ -1,14 +1,14 @@
-// The system calls that every traced event makes, alone, from 1, 2, 4 and 8 threads at once:
-// heap blocks of the C runtime, the run-time lookup of the time conversion, and 16 random bytes
-// from one shared CryptoAPI context. Where these totals fall as threads are added, the platform
-// serialises them, and no trace made of them can scale past that.
+// Windows: the system calls that every traced event makes, alone, from 1, 2, 4 and 8 threads at
+// once: heap blocks of the C runtime, the run-time lookup of the time conversion, and 16 random
+// bytes from one shared CryptoAPI context. Where these totals fall as threads are added, the
+// platform serialises them, and no trace made of them can scale past that.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 #include <wincrypt.h>
 

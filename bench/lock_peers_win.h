@@ -1,7 +1,8 @@
 #pragma once
-// Windows' own locks: the recursive CRITICAL_SECTION and the slim, non-recursive SRWLOCK.
+// Windows: the system's own locks: the recursive CRITICAL_SECTION and the slim, non-recursive
+// SRWLOCK.
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace peer {
 

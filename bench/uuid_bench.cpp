@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 
 #if defined(_WIN32)
 #include "uuid_peers_win.h"

@@ -1,7 +1,7 @@
 #pragma once
-// RPC's UuidCreate and UuidToStringA, the Windows peer of GenerateUuid and FormatUuid.
+// Windows: RPC's UuidCreate and UuidToStringA, the Windows peer of GenerateUuid and FormatUuid.
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 #include <rpc.h>
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "errors/packed_error.h"
-#include "resource-library/byte_source.h"
-#include "resource-library/zip_directory.h"
-#include "resource-library/zip_member_reader.h"
+#include "resource_archive/byte_source.h"
+#include "resource_archive/zip_directory.h"
+#include "resource_archive/zip_member_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "resource-library/resource_strings.h"
+#include "resource_archive/resource_strings.h"
 
 namespace {
 

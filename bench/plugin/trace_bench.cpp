@@ -13,7 +13,7 @@
 #include "core/text.h"
 #include "core/time_value.h"
 #include "errors/error.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 #include "trace_target.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/exported_function.h"
-#include "core/win32.h"
+#include "core/exported_function_win.h"
+#include "core/win32_win.h"
 
 namespace TraceBench {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The error record shared by the library and its host: a fixed header and a table of seven
 // operations. Records are only ever read through their own table, so a host may pass records
-// that it built with tables of its own (examples/minimal-host makes one).
+// that it built with tables of its own (examples/minimal_host makes one).
 //
 // What the library does with a host's record, handed to GetLongErrorText or to ErrorTrace at a
 // level other than 1: during that call, on the host's thread, it reads `code`, `lineTag` and

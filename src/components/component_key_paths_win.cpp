@@ -1,8 +1,8 @@
 // Windows: the component directories' key paths from the resource library's product strings.
 
-#include "components/component_key_paths.h"
+#include "components/component_key_paths_win.h"
 
-#include "resources/resource_strings.h"
+#include "resource_binding/bound_strings_win.h"
 
 namespace Windows {
 namespace {

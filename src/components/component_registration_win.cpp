@@ -1,10 +1,10 @@
 // Windows: the start-up registration of the plug-in's component libraries.
 
-#include "components/component_registration.h"
+#include "components/component_registration_win.h"
 
-#include "components/component_key_paths.h"
-#include "components/delay_load_controller.h"
-#include "components/invalid_parameter_handler.h"
+#include "components/component_key_paths_win.h"
+#include "components/delay_load_controller_win.h"
+#include "components/invalid_parameter_handler_win.h"
 #include "core/text.h"
 
 namespace Windows {

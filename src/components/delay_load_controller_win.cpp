@@ -1,16 +1,16 @@
 // Windows: the controller's map, the component directories in the registry, and the one
 // process-wide instance whose hooks this module's delay-load helper calls.
 
-#include "components/delay_load_controller.h"
+#include "components/delay_load_controller_win.h"
 
 #include <algorithm>
 #include <new>
 #include <string>
 #include <utility>
 
-#include "components/component_key_paths.h"
-#include "components/delay_load_hooks.h"
-#include "platform/registry_key.h"
+#include "components/component_key_paths_win.h"
+#include "components/delay_load_hooks_win.h"
+#include "platform/registry_key_win.h"
 
 // The linker's symbol at the start of this module's image: its module handle.
 extern "C" IMAGE_DOS_HEADER __ImageBase;

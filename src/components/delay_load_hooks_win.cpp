@@ -1,10 +1,10 @@
 // Windows: the delay-load notification and failure hooks over the process-wide controller.
 
-#include "components/delay_load_hooks.h"
+#include "components/delay_load_hooks_win.h"
 
 #include <cstdint>
 
-#include "components/delay_load_controller.h"
+#include "components/delay_load_controller_win.h"
 #include "errors/error.h"
 
 namespace Windows {

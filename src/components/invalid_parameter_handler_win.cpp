@@ -1,7 +1,7 @@
 // Windows: the run-time library's handler through mingw-w64's per-module emulation (msvcrt.dll
 // itself exports no _set_invalid_parameter_handler).
 
-#include "components/invalid_parameter_handler.h"
+#include "components/invalid_parameter_handler_win.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,7 +10,7 @@
 #include "core/recursive_lock.h"
 
 #if defined(_WIN32)
-#include "core/win32.h"
+#include "core/win32_win.h"
 #endif
 
 namespace Common::LockPrimitives {

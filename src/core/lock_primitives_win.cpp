@@ -2,8 +2,8 @@
 
 #include "core/lock_primitives.h"
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 namespace Common::LockPrimitives {
 namespace {

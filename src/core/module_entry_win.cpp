@@ -1,7 +1,7 @@
 // Windows: a DLL's C runtime entry, the C++ runtime's per-thread exception state, and the
 // release of both once the module is unloaded or its load failed.
 
-#include "core/module_entry.h"
+#include "core/module_entry_win.h"
 
 #include <cxxabi.h>
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/exported_function.h"
+#include "core/exported_function_win.h"
 
 namespace Common::TimePrimitives {
 namespace {

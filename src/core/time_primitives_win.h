@@ -1,9 +1,9 @@
 #pragma once
-// Windows only: SystemTime to and from the system's SYSTEMTIME, and the replacement for a missing
+// Windows: SystemTime to and from the system's SYSTEMTIME, and the replacement for a missing
 // TzSpecificLocalTimeToSystemTime, open to the tests.
 
 #include "core/time_value.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace Common::TimePrimitives {
 

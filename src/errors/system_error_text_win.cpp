@@ -4,7 +4,7 @@
 #include "errors/system_error_text.h"
 
 #include "core/non_copyable.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace Common {
 namespace {

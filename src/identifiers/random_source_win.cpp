@@ -5,13 +5,13 @@
 #include <ctime>
 #include <utility>
 
-#include "core/exported_function.h"
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/exported_function_win.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 #include <wincrypt.h>
 
-#include "platform/impersonation_scope.h"
+#include "platform/impersonation_scope_win.h"
 
 namespace Common::RandomSource {
 namespace {

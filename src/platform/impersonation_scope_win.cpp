@@ -1,6 +1,8 @@
-#include "platform/impersonation_scope.h"
+// Windows: the calling thread's impersonation set aside for a scope and put back.
 
-#include "core/win32.h"
+#include "platform/impersonation_scope_win.h"
+
+#include "core/win32_win.h"
 #include "errors/error.h"
 
 namespace Windows {

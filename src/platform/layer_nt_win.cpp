@@ -1,10 +1,12 @@
-#include "platform/layer_nt.h"
+// Windows: the operation table's default rows, each a call of the system function it names.
+
+#include "platform/layer_nt_win.h"
 
 #include <atomic>
 #include <new>
 #include <type_traits>
 
-#include "platform/optional_functions.h"
+#include "platform/optional_functions_win.h"
 
 namespace Windows {
 namespace {

@@ -1,4 +1,6 @@
-#include "platform/module_path.h"
+// Windows: full paths of loaded modules through GetModuleFileNameW, grown until the path fits.
+
+#include "platform/module_path_win.h"
 
 #include <atomic>
 #include <vector>

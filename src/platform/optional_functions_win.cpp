@@ -1,6 +1,8 @@
-#include "platform/optional_functions.h"
+// Windows: the optional Windows functions, looked up once in the modules already loaded.
 
-#include "core/exported_function.h"
+#include "platform/optional_functions_win.h"
+
+#include "core/exported_function_win.h"
 
 namespace Windows {
 namespace {

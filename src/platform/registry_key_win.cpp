@@ -1,9 +1,11 @@
-#include "platform/registry_key.h"
+// Windows: registry keys opened, read and written through the operation table.
+
+#include "platform/registry_key_win.h"
 
 #include <vector>
 
-#include "core/scoped_handle.h"
-#include "platform/layer_nt.h"
+#include "core/scoped_handle_win.h"
+#include "platform/layer_nt_win.h"
 
 namespace Windows {
 namespace {

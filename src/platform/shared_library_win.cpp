@@ -1,14 +1,16 @@
-#include "platform/shared_library.h"
+// Windows: libraries loaded by full path and their exports looked up by name.
+
+#include "platform/shared_library_win.h"
 
 #include <memory>
 #include <utility>
 
-#include "core/exported_function.h"
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/exported_function_win.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 #include "errors/catalog.h"
 #include "errors/error.h"
-#include "platform/module_path.h"
+#include "platform/module_path_win.h"
 
 namespace Common {
 namespace {

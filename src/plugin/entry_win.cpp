@@ -1,9 +1,9 @@
-// The DLL's entry point. It records the module handle before the C runtime runs any static
-// constructor, and returns at once when the process is ending, so that no clean-up runs then:
-// the library's own clean-ups belong to FreeLibrary only.
+// Windows: the DLL's entry point. It records the module handle before the C runtime runs any static
+// constructor, and returns at once when the process is ending, so that no clean-up runs then: the
+// library's own clean-ups belong to FreeLibrary only.
 
-#include "core/module_entry.h"
-#include "platform/module_path.h"
+#include "core/module_entry_win.h"
+#include "platform/module_path_win.h"
 #include "plugin/start_up.h"
 
 extern "C" BOOL WINAPI HollinEntryPoint(HINSTANCE module, DWORD reason, LPVOID reserved) {

@@ -3,7 +3,7 @@
 // are the members' own (see hollin/event.h).
 
 #include "hollin/event.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 #include "packed_identity/packed_identity.h"
 
 namespace EventManagement {

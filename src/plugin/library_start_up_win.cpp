@@ -1,19 +1,19 @@
-// The start-up order of hollin.dll, run from DllMain on the loader's thread.
+// Windows: the start-up order of hollin.dll, run from DllMain on the loader's thread.
 
 #include <exception>
 
 #include "catalog_loader/catalog_start_up.h"
-#include "components/component_registration.h"
-#include "core/win32.h"
+#include "components/component_registration_win.h"
+#include "core/win32_win.h"
 #include "errors/long_error_text.h"
 #include "identifiers/random.h"
-#include "platform/layer_nt.h"
-#include "platform/module_path.h"
-#include "platform/optional_functions.h"
-#include "resources/resource_files.h"
-#include "resources/resource_strings.h"
+#include "platform/layer_nt_win.h"
+#include "platform/module_path_win.h"
+#include "platform/optional_functions_win.h"
 #include "plugin/process_delivery.h"
 #include "plugin/start_up.h"
+#include "resource_binding/bound_files_win.h"
+#include "resource_binding/bound_strings_win.h"
 
 namespace Plugin {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "core/text.h"
 #include "errors/error.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 #include "serialization/meta_info.h"
 #include "serialization/packet_format.h"
 

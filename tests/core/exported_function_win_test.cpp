@@ -1,8 +1,8 @@
-// Exports looked up as their own function types: the address GetProcAddress gives, callable as
-// the export, and null for an absent export or module; and looked up once only, however many
-// threads ask for it first at the same time.
+// Windows: exports looked up as their own function types: the address GetProcAddress gives,
+// callable as the export, and null for an absent export or module; and looked up once only, however
+// many threads ask for it first at the same time.
 
-#include "core/exported_function.h"
+#include "core/exported_function_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The lock's Windows side: a kernel auto-reset event, the system's thread identifiers, and the
-// end of the process when the system refuses a wait or a set, since going on could let a second
+// Windows: the lock's Windows side: a kernel auto-reset event, the system's thread identifiers, and
+// the end of the process when the system refuses a wait or a set, since going on could let a second
 // thread become owner.
 
 #include "core/lock_primitives.h"
@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "core/recursive_lock.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace {
 

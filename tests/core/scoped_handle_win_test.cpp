@@ -1,8 +1,8 @@
-// The owner of Windows handles: every handle it holds is closed exactly once, when the owner
-// ends, is set to another handle or is closed; a handle taken away or moved on is closed by its
-// new owner only; the invalid value is never closed.
+// Windows: the owner of Windows handles: every handle it holds is closed exactly once, when the
+// owner ends, is set to another handle or is closed; a handle taken away or moved on is closed by
+// its new owner only; the invalid value is never closed.
 
-#include "core/scoped_handle.h"
+#include "core/scoped_handle_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-// The replacement that Windows systems without TzSpecificLocalTimeToSystemTime get (under
-// TZ=America/New_York the bias is not 0, see CMakeLists.txt), and ntdll's seconds since 1970
-// from threads that all use the conversion for the first time at once.
+// Windows: the replacement that Windows systems without TzSpecificLocalTimeToSystemTime get (under
+// TZ=America/New_York the bias is not 0, see CMakeLists.txt), and ntdll's seconds since 1970 from
+// threads that all use the conversion for the first time at once.
 
 #include "core/time_primitives_win.h"
 

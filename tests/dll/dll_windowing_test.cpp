@@ -5,8 +5,8 @@
 
 #include <iterator>
 
-#include "plugin_host.h"
-#include "windowing_modules.h"
+#include "plugin_host_win.h"
+#include "windowing_modules_win.h"
 
 namespace {
 

@@ -20,7 +20,7 @@ fi
 for file in bin/hollin.dll bin/resource.dll bin/trace-host.exe lib/libhollin.dll.a \
             include/hollin/host.h include/hollin/version.h \
             lib/cmake/hollin/hollinConfig.cmake lib/cmake/hollin/hollinConfigVersion.cmake \
-            share/hollin/examples/minimal-host/main.cpp share/hollin/README.md \
+            share/hollin/examples/minimal_host/main.cpp share/hollin/README.md \
             share/hollin/docs/architecture.md share/hollin/docs/host-guide.md \
             share/hollin/docs/catalog.md; do
   [ -f "$prefix/$file" ] || { echo "the kit lacks $file"; exit 1; }

@@ -1,10 +1,10 @@
-// A fresh process for the load test: it imports none of the windowing modules, loads hollin.dll
-// from its own folder and answers in its exit code which of them the load mapped.
+// Windows: A fresh process for the load test: it imports none of the windowing modules, loads
+// hollin.dll from its own folder and answers in its exit code which of them the load mapped.
 
 #include <iterator>
 #include <string>
 
-#include "windowing_modules.h"
+#include "windowing_modules_win.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-// A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what runs to
-// the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It also
-// tells the path that its static constructors found as the plug-in's own, and throws and catches
-// on the caller's thread.
+// Windows: A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what
+// runs to the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It
+// also tells the path that its static constructors found as the plug-in's own, and throws and
+// catches on the caller's thread.
 
 #include <exception>
 #include <stdexcept>
 #include <string>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
-#include "platform/module_path.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
+#include "platform/module_path_win.h"
 #include "plugin/start_up.h"
 
 namespace {

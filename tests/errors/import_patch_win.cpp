@@ -1,3 +1,5 @@
+// Windows: an import of this module pointed at a replacement for one test.
+
 #include "errors/import_patch_win.h"
 
 #include <gtest/gtest.h>

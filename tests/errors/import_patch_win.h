@@ -1,9 +1,9 @@
 #pragma once
-// Redirects one function that the running executable imports by name, for as long as the patch
-// lives, so that a test can watch the real calls that the code under test makes (the
-// replacement records and forwards to the original). Windows only.
+// Windows: redirects one function that the running executable imports by name, for as long as the
+// patch lives, so that a test can watch the real calls that the code under test makes (the
+// replacement records and forwards to the original).
 
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace TestSupport {
 

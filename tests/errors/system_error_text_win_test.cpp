@@ -1,5 +1,6 @@
-// The system texts are the machine's own, so every expectation is taken from FormatMessageW
-// itself, asked here with the flags, module and language each lookup is meant to use.
+// Windows: the system texts are the machine's own, so every expectation is taken from
+// FormatMessageW itself, asked here with the flags, module and language each lookup is meant to
+// use.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,9 @@
 #include <vector>
 
 #include "errors/error.h"
+#include "errors/import_patch_win.h"
 #include "errors/packed_error.h"
 #include "errors/system_error_text.h"
-#include "errors/import_patch_win.h"
 #include "errors/system_text_reference_win.h"
 
 namespace {

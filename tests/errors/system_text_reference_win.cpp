@@ -1,3 +1,5 @@
+// Windows: the system's own message texts through FormatMessageW, to compare with.
+
 #include "errors/system_text_reference.h"
 #include "errors/system_text_reference_win.h"
 

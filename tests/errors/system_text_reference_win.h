@@ -1,11 +1,11 @@
 #pragma once
-// Direct FormatMessageW lookups, for tests that compare against the machine's own texts.
+// Windows: direct FormatMessageW lookups, for tests that compare against the machine's own texts.
 
 #include <cstdint>
 #include <optional>
 
 #include "core/text.h"
-#include "core/win32.h"
+#include "core/win32_win.h"
 
 namespace TestSupport {
 

@@ -15,7 +15,7 @@
 
 #include "identifiers/random.h"
 #include "identifiers/random_source.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 
 namespace {
 std::atomic<int> getrandomCalls{0};

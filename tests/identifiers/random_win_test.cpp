@@ -1,3 +1,5 @@
+// Windows: CryptoAPI's random bytes, and the impersonation they keep.
+
 #include "identifiers/random.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +7,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/thread_identity.h"
+#include "platform/thread_identity_win.h"
 
 namespace {
 

@@ -32,9 +32,9 @@ set(prefix ${WORK_DIR}/prefix)
 run_step("install" 0 ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 set(toolchain ${prefix}/lib/cmake/hollin/mingw-w64-x86_64.cmake)
 
-# Each example: its name, the DLLs its program may import besides the system's, and how it
-# finds the package. hello-host and minimal-host copy $<TARGET_RUNTIME_DLLS>, loadlibrary-host
-# copies hollin_RUNTIME_FILES.
+# Each example: its program's name (its folder's, with '_' for '-'), the DLLs its program may
+# import besides the system's, and how it finds the package. hello-host and minimal-host copy
+# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES.
 set(examples
   "hello-host|hollin.dll|-DCMAKE_FIND_ROOT_PATH=${prefix}"
   "minimal-host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin"
@@ -44,8 +44,9 @@ foreach(entry IN LISTS examples)
   list(GET fields 0 example)
   list(GET fields 1 imported)
   list(GET fields 2 find)
+  string(REPLACE "-" "_" folder ${example})
   set(build ${WORK_DIR}/${example})
-  run_step("configure ${example}" 0 ${CMAKE_COMMAND} -S ${prefix}/share/hollin/examples/${example}
+  run_step("configure ${example}" 0 ${CMAKE_COMMAND} -S ${prefix}/share/hollin/examples/${folder}
     -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=${toolchain} ${find}
     "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
   run_step("build ${example}" 0 ${CMAKE_COMMAND} --build ${build})

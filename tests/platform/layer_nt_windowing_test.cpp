@@ -2,7 +2,7 @@
 // holds none of those modules until one of their slots is called, and each call then reaches the
 // real function.
 
-#include "platform/layer_nt.h"
+#include "platform/layer_nt_win.h"
 
 #include <cderr.h>  // after <windows.h>, which the table's header includes
 
@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "core/exported_function.h"
-#include "core/scoped_handle.h"
+#include "core/exported_function_win.h"
+#include "core/scoped_handle_win.h"
 
 namespace {
 

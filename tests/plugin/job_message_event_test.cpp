@@ -7,7 +7,7 @@
 
 #include "core/text.h"
 #include "hollin/event.h"
-#include "identifiers/uuid.h"
+#include "identifiers/uuid_generation.h"
 
 namespace {
 

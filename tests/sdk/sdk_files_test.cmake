@@ -14,7 +14,7 @@ if(CHECK STREQUAL "readme")
   # The README's host is the example's text, character for character, so that it compiles and
   # runs as shown (the package test builds and runs the example).
   read_text(README.md readme)
-  foreach(entry "cpp|examples/hello-host/main.cpp" "cmake|examples/hello-host/CMakeLists.txt")
+  foreach(entry "cpp|examples/hello_host/main.cpp" "cmake|examples/hello_host/CMakeLists.txt")
     string(REPLACE "|" ";" fields "${entry}")
     list(GET fields 0 language)
     list(GET fields 1 path)

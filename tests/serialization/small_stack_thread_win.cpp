@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/scoped_handle.h"
-#include "core/win32.h"
+#include "core/scoped_handle_win.h"
+#include "core/win32_win.h"
 
 namespace SerializationTest {
 namespace {

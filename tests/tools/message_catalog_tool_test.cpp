@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "errors/catalog.h"
-#include "message-catalog/catalog_file.h"
-#include "message-catalog/catalog_source.h"
+#include "message_catalog/catalog_file.h"
+#include "message_catalog/catalog_source.h"
 #include "tools/source_tool_test_support.h"
 
 namespace {

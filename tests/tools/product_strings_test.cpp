@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "product-strings/product_string_source.h"
-#include "product-strings/resource_document.h"
+#include "product_strings/product_string_source.h"
+#include "product_strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_readers.h"
 #include "streams/buf_ofile.h"

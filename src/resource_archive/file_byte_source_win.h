@@ -1,0 +1,16 @@
+#pragma once
+// Windows: a module file as a ByteSource, read at explicit offsets so that every open member
+// of one archive can share the one file handle.
+
+#include <memory>
+
+#include "core/text.h"
+#include "resource_archive/byte_source.h"
+
+namespace ResourceArchive {
+
+// Opens `path` for reading, letting others read, write and delete it meanwhile (the module is
+// mapped by the loader anyway); null when it cannot be opened.
+std::unique_ptr<ByteSource> OpenFileByteSource(const Common::WideString& path);
+
+}  // namespace ResourceArchive

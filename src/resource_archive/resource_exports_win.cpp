@@ -1,0 +1,176 @@
+// Windows: the exports of resource.dll, each a C entry point that translates its handles to the
+// portable objects of resource_files.h and lets no exception out.
+
+#include <cstring>
+#include <memory>
+#include <type_traits>
+
+#include "errors/packed_error.h"
+#include "resource_archive/file_byte_source_win.h"
+#include "resource_archive/resource_files.h"
+#include "resource_archive/resource_library_api_win.h"
+
+namespace {
+
+using ResourceArchive::ArchiveCache;
+using ResourceArchive::ArchivePlacement;
+using ResourceArchive::OpenedArchive;
+using ResourceArchive::ResourceFile;
+using ResourceArchive::ResourceStrings;
+
+std::shared_ptr<const OpenedArchive> FindArchive(const wchar_t* path, ArchivePlacement placement,
+                                                 Resources::ResourceDataFile dataFile) {
+  if (path == nullptr) return nullptr;
+  if (dataFile != nullptr) return static_cast<ArchiveCache*>(dataFile)->Get(path, placement);
+  return ResourceArchive::OpenArchive(&ResourceArchive::OpenFileByteSource, path, placement);
+}
+
+unsigned char OpenFile(Resources::ResourceFile* file, const wchar_t* modulePath, const char* name,
+                       Resources::ResourceDataFile dataFile, ArchivePlacement placement) {
+  if (file == nullptr) return 0;
+  *file = nullptr;
+  if (name == nullptr) return 0;
+  try {
+    *file = ResourceArchive::OpenMember(FindArchive(modulePath, placement, dataFile), name)
+                .release();
+  } catch (...) {
+  }
+  return *file != nullptr;
+}
+
+const wchar_t* FindString(Resources::ResourceLoader loader, const char* name) {
+  if (loader == nullptr || name == nullptr) return nullptr;
+  const Common::WideString* text = static_cast<const ResourceStrings*>(loader)->Find(name);
+  return text != nullptr ? text->c_str() : nullptr;
+}
+
+ResourceFile* AsFile(Resources::ResourceFile file) { return static_cast<ResourceFile*>(file); }
+
+}  // namespace
+
+extern "C" {
+
+unsigned char CreateResourceLoaderApi(Resources::ResourceLoader* loader, const wchar_t* modulePath,
+                                      const char* documentName,
+                                      Resources::ResourceDataFile dataFile) {
+  if (loader == nullptr) return 0;
+  *loader = nullptr;
+  if (documentName == nullptr) return 0;
+  try {
+    *loader = ResourceArchive::LoadStrings(
+                  FindArchive(modulePath, ArchivePlacement::kAppended, dataFile), documentName)
+                  .release();
+  } catch (...) {
+  }
+  return *loader != nullptr;
+}
+
+// A loader exists only once its document has been read, so every loader can answer.
+unsigned char ValidResourceLoaderApi(Resources::ResourceLoader loader) { return loader != nullptr; }
+
+const wchar_t* StringResourceLoaderApi(Resources::ResourceLoader loader, const char* name) {
+  return FindString(loader, name);
+}
+
+// The family's shared strings travel in the same document as the product's own.
+const wchar_t* CommonStringResourceLoaderApi(Resources::ResourceLoader loader, const char* name) {
+  return FindString(loader, name);
+}
+
+void FreeResourceLoaderApi(Resources::ResourceLoader loader) {
+  delete static_cast<ResourceStrings*>(loader);
+}
+
+Resources::ResourceDataFile InitResourceDataFileApi(void*) {
+  try {
+    return new ArchiveCache(&ResourceArchive::OpenFileByteSource);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+// Members opened through the context hold their archive themselves and stay readable.
+void CloseResourceDataFileApi(Resources::ResourceDataFile dataFile) {
+  delete static_cast<ArchiveCache*>(dataFile);
+}
+
+unsigned char OpenResourceFileExtApi(Resources::ResourceFile* file, const wchar_t* modulePath,
+                                     const char* name, Resources::ResourceDataFile dataFile) {
+  return OpenFile(file, modulePath, name, dataFile, ArchivePlacement::kAppended);
+}
+
+unsigned char OpenResourceFileZipApi(Resources::ResourceFile* file, const wchar_t* modulePath,
+                                     const char* name, Resources::ResourceDataFile dataFile) {
+  return OpenFile(file, modulePath, name, dataFile, ArchivePlacement::kWholeFile);
+}
+
+unsigned char ReadResourceFileApi(Resources::ResourceFile file, void* buffer, std::uint64_t count,
+                                  std::uint32_t* got) {
+  if (file == nullptr || got == nullptr || (buffer == nullptr && count != 0)) return 0;
+  try {
+    return AsFile(file)->Read(buffer, count, *got);
+  } catch (...) {
+    *got = 0;
+    return 0;
+  }
+}
+
+unsigned char SizeResourceFileApi(Resources::ResourceFile file, std::uint64_t* size) {
+  if (file == nullptr || size == nullptr) return 0;
+  *size = AsFile(file)->Size();
+  return 1;
+}
+
+unsigned char RewindResourceFileApi(Resources::ResourceFile file) {
+  if (file == nullptr) return 0;
+  return AsFile(file)->Rewind();
+}
+
+unsigned char GetResourceFileErrorApi(Resources::ResourceFile file, unsigned char* buffer,
+                                      std::uint32_t flags) {
+  if (file == nullptr || buffer == nullptr || flags != 0) return 0;
+  const Common::Error& error = AsFile(file)->LastError();
+  if (!error.IsError()) return 0;
+  std::uint32_t length = 0;
+  const std::unique_ptr<unsigned char[]> packed(Common::PackError(error, length));
+  // Member names long enough to overflow the buffer would leave a cut entry: report nothing.
+  if (!packed || length > Resources::kResourceErrorBufferSize) return 0;
+  std::memcpy(buffer, packed.get(), length);
+  // Zeros after the entry end the chain for the reader.
+  std::memset(buffer + length, 0, Resources::kResourceErrorBufferSize - length);
+  return 1;
+}
+
+void CloseResourceFileApi(Resources::ResourceFile file) { delete AsFile(file); }
+
+}  // extern "C"
+
+// Each export has exactly the type its callers bind it with.
+static_assert(std::is_same_v<decltype(&CreateResourceLoaderApi),
+                             Resources::CreateResourceLoaderFunction>);
+static_assert(std::is_same_v<decltype(&ValidResourceLoaderApi),
+                             Resources::ValidResourceLoaderFunction>);
+static_assert(std::is_same_v<decltype(&StringResourceLoaderApi),
+                             Resources::StringResourceLoaderFunction>);
+static_assert(std::is_same_v<decltype(&CommonStringResourceLoaderApi),
+                             Resources::CommonStringResourceLoaderFunction>);
+static_assert(std::is_same_v<decltype(&FreeResourceLoaderApi),
+                             Resources::FreeResourceLoaderFunction>);
+static_assert(std::is_same_v<decltype(&InitResourceDataFileApi),
+                             Resources::InitResourceDataFileFunction>);
+static_assert(std::is_same_v<decltype(&CloseResourceDataFileApi),
+                             Resources::CloseResourceDataFileFunction>);
+static_assert(std::is_same_v<decltype(&OpenResourceFileExtApi),
+                             Resources::OpenResourceFileFunction>);
+static_assert(std::is_same_v<decltype(&OpenResourceFileZipApi),
+                             Resources::OpenResourceFileFunction>);
+static_assert(std::is_same_v<decltype(&ReadResourceFileApi),
+                             Resources::ReadResourceFileFunction>);
+static_assert(std::is_same_v<decltype(&SizeResourceFileApi),
+                             Resources::SizeResourceFileFunction>);
+static_assert(std::is_same_v<decltype(&RewindResourceFileApi),
+                             Resources::RewindResourceFileFunction>);
+static_assert(std::is_same_v<decltype(&GetResourceFileErrorApi),
+                             Resources::GetResourceFileErrorFunction>);
+static_assert(std::is_same_v<decltype(&CloseResourceFileApi),
+                             Resources::CloseResourceFileFunction>);

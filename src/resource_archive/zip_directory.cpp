@@ -1,0 +1,243 @@
+#include "resource_archive/zip_directory.h"
+
+#include <algorithm>
+
+#include "resource_archive/zip_format.h"
+
+namespace ResourceArchive {
+namespace {
+
+using namespace Zip;
+
+// Where the archive ends: at `limit`, or up to `padding` zero bytes before it.
+struct ArchiveEnd {
+  std::uint64_t limit = 0;
+  std::size_t padding = 0;
+};
+
+// A module signed after its archive was appended carries its certificate table after the
+// archive, named by the PE's security data directory. When there is one, it must end the file,
+// and the archive ends where it starts (less its alignment padding); a table anywhere else is
+// damage. A file that is no PE module, or has no security directory, ends with the archive.
+ArchiveFault FindArchiveEnd(const ByteSource& source, std::uint64_t fileSize, ArchiveEnd& end,
+                            std::int32_t& systemError) {
+  end = {fileSize, 0};
+  // Headers that cannot be read as a PE's say nothing of a table; the file's end stays the limit.
+  bool unreadable = false;
+  auto read = [&](std::uint64_t offset, unsigned char* buffer, std::size_t count) {
+    if (source.ReadAt(offset, buffer, count, systemError)) return true;
+    unreadable = systemError != 0;
+    return false;
+  };
+  const auto noTable = [&] { return unreadable ? ArchiveFault::kReadFailed : ArchiveFault::kNone; };
+
+  unsigned char dos[Pe::kDosHeaderSize];
+  if (!read(0, dos, sizeof dos)) return noTable();
+  if (dos[0] != 'M' || dos[1] != 'Z') return ArchiveFault::kNone;
+  const std::uint64_t headers = Load32(dos + Pe::kNewHeaderOffset);
+  unsigned char file[4 + Pe::kFileHeaderSize + 2];  // signature, file header, magic
+  if (!read(headers, file, sizeof file)) return noTable();
+  if (Load32(file) != Pe::kSignature) return ArchiveFault::kNone;
+  const std::size_t optionalSize = Load16(file + 4 + Pe::kOptionalHeaderSizeField);
+  const std::uint16_t magic = Load16(file + 4 + Pe::kFileHeaderSize);
+  if (magic != Pe::kMagic64 && magic != Pe::kMagic32) return ArchiveFault::kNone;
+  const std::size_t countAt = magic == Pe::kMagic64 ? Pe::kDirectoryCount64 : Pe::kDirectoryCount32;
+  const std::size_t securityAt = (magic == Pe::kMagic64 ? Pe::kDirectories64 : Pe::kDirectories32) +
+                                 Pe::kSecurityDirectory * Pe::kDirectorySize;
+  if (optionalSize < securityAt + Pe::kDirectorySize) return ArchiveFault::kNone;
+  const std::uint64_t optional = headers + 4 + Pe::kFileHeaderSize;
+  unsigned char count[4];
+  unsigned char security[Pe::kDirectorySize];
+  if (!read(optional + countAt, count, sizeof count)) return noTable();
+  if (Load32(count) <= Pe::kSecurityDirectory) return ArchiveFault::kNone;
+  if (!read(optional + securityAt, security, sizeof security)) return noTable();
+
+  const std::uint32_t tableOffset = Load32(security);
+  const std::uint32_t tableSize = Load32(security + 4);
+  if (tableOffset == 0 && tableSize == 0) return ArchiveFault::kNone;
+  if (tableSize == 0 || std::uint64_t{tableOffset} + tableSize != fileSize)
+    return ArchiveFault::kBadCertificateTable;
+  end = {tableOffset, Pe::kCertificateAlignment - 1};
+  return ArchiveFault::kNone;
+}
+
+// The last end-of-central-directory record of `tail` whose comment reaches exactly to the end,
+// or to at most `padding` zero bytes before it. A comment may itself hold the signature, so the
+// search goes on past a record that does not fit.
+bool FindEndRecord(const std::vector<unsigned char>& tail, std::size_t padding,
+                   std::size_t& position) {
+  if (tail.size() < kEndOfDirectorySize) return false;
+  for (std::size_t at = tail.size() - kEndOfDirectorySize + 1; at-- > 0;) {
+    const unsigned char* record = tail.data() + at;
+    if (Load32(record) != kEndOfDirectorySignature) continue;
+    const std::size_t recordEnd = at + kEndOfDirectorySize + Load16(record + kEndCommentLength);
+    if (recordEnd > tail.size() || tail.size() - recordEnd > padding) continue;
+    if (std::all_of(tail.begin() + recordEnd, tail.end(), [](unsigned char b) { return b == 0; })) {
+      position = at;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
+  for (std::size_t at = 0; at + 4 <= length;) {
+    if (Load16(extra + at) == kZip64ExtraId) return true;
+    at += 4 + Load16(extra + at + 2);
+  }
+  return false;
+}
+
+// The local header's CRC-32 and sizes are the directory entry's. With a data descriptor they
+// may instead be zero, each of them, as a writer that streams leaves them.
+bool LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
+                      const ZipEntry& entry) {
+  const std::uint32_t values[] = {Load32(local + kLocalCrc), Load32(local + kLocalCompressedSize),
+                                  Load32(local + kLocalSize)};
+  const std::uint32_t declared[] = {entry.crc, entry.compressedSize, entry.size};
+  for (int i = 0; i < 3; ++i) {
+    if (values[i] == declared[i]) continue;
+    if (!(localFlags & kDataDescriptorFlag) || values[i] != 0) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement placement) {
+  entries_.clear();
+  archiveStart_ = directoryStart_ = 0;
+  std::int32_t systemError = 0;
+  ArchiveEnd archiveEnd{source.Size(), 0};
+  if (placement == ArchivePlacement::kAppended) {
+    const ArchiveFault fault = FindArchiveEnd(source, source.Size(), archiveEnd, systemError);
+    if (fault != ArchiveFault::kNone) return fault;
+  }
+  const std::uint64_t limit = archiveEnd.limit;
+
+  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(
+      limit, kEndOfDirectorySize + kMaxCommentSize + archiveEnd.padding));
+  std::vector<unsigned char> tail(tailSize);
+  if (!source.ReadAt(limit - tailSize, tail.data(), tailSize, systemError))
+    return systemError != 0 ? ArchiveFault::kReadFailed : ArchiveFault::kNoArchive;
+  std::size_t found = 0;
+  if (!FindEndRecord(tail, archiveEnd.padding, found)) return ArchiveFault::kNoArchive;
+  const unsigned char* end = tail.data() + found;
+  const std::uint64_t endPosition = limit - tailSize + found;
+
+  const std::uint16_t disk = Load16(end + kEndDiskNumber);
+  const std::uint16_t directoryDisk = Load16(end + kEndDirectoryDisk);
+  const std::uint16_t entriesOnDisk = Load16(end + kEndEntriesOnDisk);
+  const std::uint16_t entryCount = Load16(end + kEndEntries);
+  const std::uint32_t directorySize = Load32(end + kEndDirectorySize);
+  const std::uint32_t directoryOffset = Load32(end + kEndDirectoryOffset);
+
+  const bool zip64Locator = found >= kZip64LocatorSize &&
+                            Load32(end - kZip64LocatorSize) == kZip64LocatorSignature;
+  if (zip64Locator || disk == kZip64Marker16 || directoryDisk == kZip64Marker16 ||
+      entriesOnDisk == kZip64Marker16 || entryCount == kZip64Marker16 ||
+      directorySize == kZip64Marker32 || directoryOffset == kZip64Marker32)
+    return ArchiveFault::kZip64;
+  if (disk != 0 || directoryDisk != 0 || entriesOnDisk != entryCount)
+    return ArchiveFault::kMultiDisk;
+
+  // The directory ends where the end record begins; the archive starts `directoryOffset`
+  // bytes before the directory.
+  if (std::uint64_t{directorySize} + directoryOffset > endPosition)
+    return ArchiveFault::kDamagedDirectory;
+  const std::uint64_t directoryStart = endPosition - directorySize;
+  const std::uint64_t archiveStart = directoryStart - directoryOffset;
+  if (placement == ArchivePlacement::kWholeFile && archiveStart != 0)
+    return ArchiveFault::kNoArchive;
+
+  std::vector<unsigned char> directory(directorySize);
+  if (!source.ReadAt(directoryStart, directory.data(), directory.size(), systemError))
+    return systemError != 0 ? ArchiveFault::kReadFailed : ArchiveFault::kDamagedDirectory;
+
+  std::vector<ZipEntry> entries;
+  // No more than the directory's bytes can hold, whatever the end record claims.
+  entries.reserve(std::min<std::size_t>(entryCount, directory.size() / kCentralHeaderSize));
+  std::size_t at = 0;
+  for (std::uint16_t i = 0; i < entryCount; ++i) {
+    if (directory.size() - at < kCentralHeaderSize) return ArchiveFault::kDamagedDirectory;
+    const unsigned char* header = directory.data() + at;
+    if (Load32(header) != kCentralHeaderSignature) return ArchiveFault::kDamagedDirectory;
+    const std::size_t nameLength = Load16(header + kCentralNameLength);
+    const std::size_t extraLength = Load16(header + kCentralExtraLength);
+    const std::size_t commentLength = Load16(header + kCentralCommentLength);
+    const std::size_t recordSize = kCentralHeaderSize + nameLength + extraLength + commentLength;
+    if (directory.size() - at < recordSize) return ArchiveFault::kDamagedDirectory;
+    if (Load16(header + kCentralDiskStart) != 0 &&
+        Load16(header + kCentralDiskStart) != kZip64Marker16)
+      return ArchiveFault::kMultiDisk;
+
+    ZipEntry entry;
+    const unsigned char* name = header + kCentralHeaderSize;
+    entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
+    entry.flags = Load16(header + kCentralFlags);
+    entry.method = Load16(header + kCentralMethod);
+    entry.crc = Load32(header + kCentralCrc);
+    entry.compressedSize = Load32(header + kCentralCompressedSize);
+    entry.size = Load32(header + kCentralSize);
+    entry.localOffset = Load32(header + kCentralLocalOffset);
+    entry.zip64 = entry.compressedSize == kZip64Marker32 || entry.size == kZip64Marker32 ||
+                  entry.localOffset == kZip64Marker32 ||
+                  Load16(header + kCentralDiskStart) == kZip64Marker16 ||
+                  HasZip64Extra(name + nameLength, extraLength);
+    entries.push_back(std::move(entry));
+    at += recordSize;
+  }
+  if (at != directory.size()) return ArchiveFault::kDamagedDirectory;
+
+  entries_ = std::move(entries);
+  archiveStart_ = archiveStart;
+  directoryStart_ = directoryStart;
+  return ArchiveFault::kNone;
+}
+
+ArchiveFault ZipDirectory::Locate(const ByteSource& source, std::string_view name,
+                                  MemberLocation& location, std::int32_t& systemError) const {
+  systemError = 0;
+  const auto entry = std::find_if(entries_.begin(), entries_.end(),
+                                  [&](const ZipEntry& e) { return e.name == name; });
+  if (entry == entries_.end()) return ArchiveFault::kNotFound;
+  if (entry->zip64) return ArchiveFault::kZip64;
+  if (entry->flags & kEncryptionFlags) return ArchiveFault::kEncrypted;
+  if (entry->method != kMethodStored && entry->method != kMethodDeflated)
+    return ArchiveFault::kUnsupportedMethod;
+  if (entry->method == kMethodStored && entry->compressedSize != entry->size)
+    return ArchiveFault::kSizeMismatch;
+
+  // Everything of a member lies between the archive's start and its central directory.
+  const std::uint64_t header = archiveStart_ + entry->localOffset;
+  if (header > directoryStart_ || directoryStart_ - header < kLocalHeaderSize)
+    return ArchiveFault::kBadMemberOffset;
+  unsigned char local[kLocalHeaderSize];
+  if (!source.ReadAt(header, local, sizeof local, systemError)) return ArchiveFault::kReadFailed;
+  if (Load32(local) != kLocalHeaderSignature || Load16(local + kLocalMethod) != entry->method)
+    return ArchiveFault::kBadMemberOffset;
+  const std::uint16_t localFlags = Load16(local + kLocalFlags);
+  if (localFlags & kEncryptionFlags) return ArchiveFault::kEncrypted;
+  if (!LocalValuesMatch(local, localFlags, *entry)) return ArchiveFault::kBadMemberOffset;
+
+  const std::uint64_t nameStart = header + kLocalHeaderSize;
+  const std::size_t nameLength = Load16(local + kLocalNameLength);
+  const std::uint64_t dataStart = nameStart + nameLength + Load16(local + kLocalExtraLength);
+  if (dataStart > directoryStart_ || directoryStart_ - dataStart < entry->compressedSize)
+    return ArchiveFault::kBadMemberOffset;
+  if (nameLength != entry->name.size()) return ArchiveFault::kBadMemberOffset;
+  std::string localName(nameLength, '\0');
+  if (!source.ReadAt(nameStart, localName.data(), nameLength, systemError))
+    return ArchiveFault::kReadFailed;
+  if (localName != entry->name) return ArchiveFault::kBadMemberOffset;
+
+  location.name = entry->name;
+  location.dataOffset = dataStart;
+  location.method = entry->method;
+  location.crc = entry->crc;
+  location.compressedSize = entry->compressedSize;
+  location.size = entry->size;
+  return ArchiveFault::kNone;
+}
+
+}  // namespace ResourceArchive

@@ -1,2 +1,0 @@
-// The library that delay_redirected.dll imports, in the same folder off the search path.
-extern "C" __declspec(dllexport) int DelayRedirectedDependencyAnswer() { return 4000; }

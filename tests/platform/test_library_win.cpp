@@ -1,0 +1,2 @@
+// Windows: A library for the shared-library tests to load, find symbols in and unload.
+extern "C" __declspec(dllexport) int HollinTestAnswer() { return 42; }

@@ -1,0 +1,10 @@
+// Windows: A host that includes <windows.h> after the library's header.
+#include "hollin/host.h"
+
+#include <windows.h>
+
+#include "public_header_orders_win.h"
+
+#include "header_order_cases_win.inc"
+
+PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedAfter)() { return ReadMessages(); }

@@ -1,9 +1,0 @@
-// A host that includes <windows.h> before the library's header.
-#include <windows.h>
-
-#include "hollin/host.h"
-#include "public_header_orders.h"
-
-#include "header_order_cases.inc"
-
-PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedFirst)() { return ReadMessages(); }
