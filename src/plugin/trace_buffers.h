@@ -32,9 +32,10 @@ class SpareTraceBuffers : private Common::NonCopyable {
   // most machines' cores; a trace past them (or nested in a handler past them) allocates as it
   // would without the pool. At most 32 x 3 x kMostKeptBytes = 384 KB stay allocated.
   static constexpr std::size_t kSets = 32;
-  // The largest buffer a set keeps, in bytes: an event's texts are tens to hundreds of units and
-  // the long text of a chain of a few errors about two thousand; a rare longer text is freed
-  // after its trace instead of pinning its size in a set until unload.
+  // The largest buffer a set keeps, in bytes (2048 units of text): an event's texts are tens to
+  // hundreds of units, the long text of a chain of three errors about five hundred (with room
+  // reserved for about a thousand); a rare longer text is freed after its trace instead of
+  // pinning its size in a set until unload.
   static constexpr std::size_t kMostKeptBytes = 4096;
 
 #if defined(__SANITIZE_ADDRESS__)
