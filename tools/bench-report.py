@@ -264,6 +264,22 @@ def load_rows(table):
                       f"{ours / plain:.2f}×", "reported", "")
 
 
+def c_interface_rows(table):
+    """The C interface under Wine beside the C++ one, through the same hollin.dll."""
+    table.times("Message trace through the C call, 1 thread", "windows",
+                time_of(table, "windows", "BM_MessageTraceThroughTheCCall/real_time"),
+                "the C++ callback",
+                time_of(table, "windows", "BM_MessageTraceThroughTheCxxCallback/real_time"), 1.1)
+    ours = time_of(table, "windows", "BM_EventFieldsThroughTheCCall")
+    theirs = time_of(table, "windows", "BM_EventFieldsFromTheCxxRecord")
+    figure = "An event's fields through hollin_event_read"
+    if ours is None or theirs is None:
+        table.add_unmeasured(figure, "windows", "the record read in place", "reported")
+    else:
+        table.add(figure, "windows", format_time(ours), "the record read in place",
+                  format_time(theirs), format_ratio(ours / theirs), "reported", "")
+
+
 def pending_rows(table):
     matches = list(table.family("native", r"BM_PendingEventBytes(/.*)?"))
     if not matches:
@@ -402,7 +418,8 @@ def main():
     folder = Path(sys.argv[1])
     results, contexts = load(folder)
     table = Table(results)
-    for rows in (lock_rows, trace_rows, allocation_rows, serializer_rows, load_rows, pending_rows):
+    for rows in (lock_rows, trace_rows, allocation_rows, serializer_rows, load_rows, pending_rows,
+                 c_interface_rows):
         rows(table)
     text = table.markdown()
     profile = folder / "trace-profile.txt"

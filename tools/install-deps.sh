@@ -17,6 +17,8 @@ packages=(
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64
   # signing of the DLLs, and the test of signed copies with a throwaway certificate
   osslsigncode openssl
+  # the Rust host of the C interface, built for x86_64-pc-windows-gnu
+  rustc libstd-rust-dev-windows
 )
 
 missing=()

@@ -16,6 +16,8 @@ std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace
 }
 
 // Called for every trace, with the library's lock held; the event lives only during the call.
+// printf's %ls converts through the C locale, which holds ASCII only: enough for this message
+// (examples/minimal_host prints any text, as UTF-8).
 void PrintEvent(EventManagement::Event* event) {
   const auto& job = *static_cast<JobManagement::JobMessageEvent*>(event);
   std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module,

@@ -43,7 +43,7 @@ class Error {
   std::uint32_t CodeInModule() const noexcept { return code() & 0xFFFF; }
   Hollin::WideString Message() const {
     Hollin::WideString text;
-    if (record_) record_->kind->GetMessage(record_, text);
+    if (record_ && record_->kind->GetMessage) record_->kind->GetMessage(record_, text);
     return text;
   }
 

@@ -64,7 +64,7 @@ static_assert(sizeof(ErrorRecord) == 32, "kind data starts at offset 32");
 struct ErrorKind {
   void (*Destroy)(ErrorRecord* record);              // frees the record when refCount reaches 0
   ErrorRecord* (*Clone)(const ErrorRecord* record);  // refCount 1, no reason; null when out of memory
-  union {  // empty when none
+  union {  // empty when none; a null slot counts as an empty message
     void (*GetMessage)(const ErrorRecord* record, Hollin::WideString& out);
     void (*GetMessageW)(const ErrorRecord* record, Hollin::WideString& out);
     void (*GetMessageA)(const ErrorRecord* record, Hollin::WideString& out);

@@ -158,7 +158,8 @@ std::intptr_t UnregisterTraces(Hollin::TraceUnregistrar unregistrar, Hollin::Hos
                                Hollin::HostArgument a9 = 0);
 
 // Installs `handler` in the one handler slot of the process (null empties it): it replaces the
-// handler before it, for every thread and every registration. Takes the plug-in lock, so it
+// handler before it, for every thread and every registration, a C handler that
+// hollin_set_event_handler (hollin/hollin.h) installed as well. Takes the plug-in lock, so it
 // waits while another thread delivers. A non-null handler first receives every pending event,
 // oldest first, on this thread, before the call returns. If it throws, it stays installed and
 // the queue keeps every event, the delivered ones too, until the next call with a non-null

@@ -4,13 +4,21 @@ namespace Common {
 
 namespace {
 
-void AddReference(ErrorRecord* record) noexcept {
-  if (record != nullptr) record->refCount.fetch_add(1);
-}
-
 std::atomic<ErrorReporter> installedReporter{nullptr};
 
 }  // namespace
+
+void ReadErrorMessage(const ErrorRecord* record, WideString& out) {
+  if (record->kind->GetMessage == nullptr) {
+    out.clear();
+    return;
+  }
+  record->kind->GetMessage(record, out);
+}
+
+void RetainErrorRecord(ErrorRecord* record) noexcept {
+  if (record != nullptr) record->refCount.fetch_add(1);
+}
 
 void ReleaseErrorRecord(ErrorRecord* record) noexcept {
   while (record != nullptr && record->refCount.fetch_sub(1) == 1) {
@@ -20,12 +28,12 @@ void ReleaseErrorRecord(ErrorRecord* record) noexcept {
   }
 }
 
-Error::Error(const Error& other) noexcept : record_(other.record_) { AddReference(record_); }
+Error::Error(const Error& other) noexcept : record_(other.record_) { RetainErrorRecord(record_); }
 
 Error::Error(Error&& other) noexcept : record_(other.record_) { other.record_ = nullptr; }
 
 Error& Error::operator=(const Error& other) noexcept {
-  AddReference(other.record_);  // first, so that self-assignment keeps the record alive
+  RetainErrorRecord(other.record_);  // first, so that self-assignment keeps the record alive
   ReleaseErrorRecord(record_);
   record_ = other.record_;
   return *this;
@@ -44,14 +52,14 @@ Error::~Error() { ReleaseErrorRecord(record_); }
 
 Error Error::FromRecord(ErrorRecord* record) noexcept {
   Error error;
-  AddReference(record);
+  RetainErrorRecord(record);
   error.record_ = record;
   return error;
 }
 
 WideString Error::Message() const {
   WideString message;
-  if (record_ != nullptr) record_->kind->GetMessage(record_, message);
+  if (record_ != nullptr) ReadErrorMessage(record_, message);
   return message;
 }
 
@@ -77,7 +85,7 @@ void SetReason(Error& error, const Error& cause) noexcept {
   ErrorRecord* const causeRecord = cause.record_;
   // Taken before looking at `error`: when both share a record, the count shows it as shared
   // and it is cloned, so a record never becomes its own reason.
-  AddReference(causeRecord);
+  RetainErrorRecord(causeRecord);
   ErrorRecord* const record = error.record_;
   if (record == nullptr) {
     error.record_ = causeRecord;

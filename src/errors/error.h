@@ -42,6 +42,12 @@ class Error {
   static Error FromRecord(ErrorRecord* record) noexcept;
 
   ErrorRecord* Record() const noexcept { return record_; }
+  // Hands the handle's reference to the caller and leaves the handle empty.
+  ErrorRecord* Detach() noexcept {
+    ErrorRecord* const record = record_;
+    record_ = nullptr;
+    return record;
+  }
   bool IsEmpty() const noexcept { return record_ == nullptr; }
   bool IsError() const noexcept { return record_ != nullptr && record_->code != 0; }
 
@@ -65,6 +71,11 @@ class Error {
 static_assert(sizeof(Error) == sizeof(void*), "the handle is one pointer");
 static_assert(!std::is_polymorphic<Error>::value, "the handle has no virtual functions");
 
+// The record's message through its table into `out`; a null message slot gives an empty one.
+void ReadErrorMessage(const ErrorRecord* record, WideString& out);
+
+// Adds one reference; null does nothing.
+void RetainErrorRecord(ErrorRecord* record) noexcept;
 // Drops one reference; a record whose count reaches 0 is destroyed and its reason released in
 // turn, in a loop, so chains of any length unwind without recursion.
 void ReleaseErrorRecord(ErrorRecord* record) noexcept;

@@ -34,7 +34,7 @@ void AppendNumber(WideString& out, Number value, int base = 10) {
 WideString MessageOf(const ErrorRecord* record) {
   WideString message;
   if (record == nullptr) return message;
-  record->kind->GetMessage(record, message);
+  ReadErrorMessage(record, message);
   if (message.empty() && record->code == kWindowsErrorCode) {
     message = WindowsErrorText(
         static_cast<std::uint32_t>(record->kind->GetNumber(record, kCodeParameter)));
@@ -46,7 +46,7 @@ WideString MessageOf(const ErrorRecord* record) {
 // shared by the whole chain so that its buffer is allocated once.
 void AppendMessage(WideString& out, const ErrorRecord* record, WideString& scratch) {
   scratch.clear();
-  record->kind->GetMessage(record, scratch);
+  ReadErrorMessage(record, scratch);
   if (scratch.empty() && record->code == kWindowsErrorCode) {
     AppendWindowsErrorText(
         static_cast<std::uint32_t>(record->kind->GetNumber(record, kCodeParameter)), out);

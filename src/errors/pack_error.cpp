@@ -44,8 +44,7 @@ bool WriteEntry(Buffer& buffer, const ErrorRecord* record, WideString& message, 
   if (!AppendLittleEndian(buffer, record->code, 4) ||
       !AppendLittleEndian(buffer, record->lineTag, 8))
     return false;
-  message.clear();
-  kind.GetMessage(record, message);
+  ReadErrorMessage(record, message);
   if (!AppendUtf8(buffer, message.c_str())) return false;
 
   const char* names = kind.GetNames(record);

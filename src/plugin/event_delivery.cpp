@@ -1,17 +1,29 @@
 #include "plugin/event_delivery.h"
 
+#include "plugin/c_handles.h"
+
 namespace Plugin {
 
 void EventDelivery::DeliverEvent(JobManagement::JobMessageEvent& event) {
   Common::ScopedLock hold(&lock_);
-  if (handler_) {
-    handler_(&event);
+  if (handler_.host) {
+    handler_.host(&event);
+  } else if (handler_.c) {
+    handler_.c(Plugin::AsCEvent(event), handler_.context);
   } else {
     pending_.Append(event);
   }
 }
 
 void EventDelivery::SetEventHandler(Hollin::EventHandler handler) {
+  Install(Handler{handler, nullptr, nullptr});
+}
+
+void EventDelivery::SetCEventHandler(hollin_event_handler handler, void* context) {
+  Install(Handler{nullptr, handler, handler ? context : nullptr});
+}
+
+void EventDelivery::Install(const Handler& handler) {
   Common::ScopedLock hold(&lock_);
   if (flushing_) {
     handlerDeferred_ = true;
@@ -19,7 +31,7 @@ void EventDelivery::SetEventHandler(Hollin::EventHandler handler) {
     return;
   }
   handler_ = handler;
-  if (handler_) FlushPendingEvents();
+  if (!handler_.IsEmpty()) FlushPendingEvents();
 }
 
 void EventDelivery::FlushPendingEvents() {
@@ -43,7 +55,7 @@ void EventDelivery::EndFlush() {
   if (!handlerDeferred_) return;
   handler_ = deferredHandler_;
   handlerDeferred_ = false;
-  deferredHandler_ = nullptr;
+  deferredHandler_ = Handler();
 }
 
 void EventDelivery::Shutdown() {

@@ -8,6 +8,7 @@
 #include "core/non_copyable.h"
 #include "core/recursive_lock.h"
 #include "hollin/event.h"
+#include "hollin/hollin.h"
 #include "hollin/trace.h"
 #include "plugin/pending_queue.h"
 
@@ -25,23 +26,35 @@ class EventDelivery : private Common::NonCopyable {
   // events are being delivered, the change waits until that delivery is over: the queue is
   // walked in place and must neither grow nor be emptied under it.
   void SetEventHandler(Hollin::EventHandler handler);
+  // The same for a C handler, which takes the slot with its context: the two kinds replace
+  // each other.
+  void SetCEventHandler(hollin_event_handler handler, void* context);
 
   // Unload: the lock is disposed, then pending events are destroyed without being delivered.
   void Shutdown();
 
  private:
+  // What the slot holds: a C++ handler, a C handler with its context, or neither.
+  struct Handler {
+    Hollin::EventHandler host = nullptr;
+    hollin_event_handler c = nullptr;
+    void* context = nullptr;
+    bool IsEmpty() const { return host == nullptr && c == nullptr; }
+  };
+
+  void Install(const Handler& handler);
   void FlushPendingEvents();
   void EndFlush();
 
   Common::RecursiveLock lock_;
-  Hollin::EventHandler handler_ = nullptr;
+  Handler handler_;
   // Growth of the queue moves the waiting events rather than copying each of them.
   static_assert(std::is_nothrow_move_constructible<JobManagement::JobMessageEvent>::value,
                 "queue growth relies on a move that cannot fail");
   PendingQueue<JobManagement::JobMessageEvent> pending_;
   bool flushing_ = false;
   bool handlerDeferred_ = false;
-  Hollin::EventHandler deferredHandler_ = nullptr;
+  Handler deferredHandler_;
 };
 
 }  // namespace Plugin

@@ -1,11 +1,10 @@
 // The exported entry points. C linkage and undecorated names come from hollin/trace.h and
 // hollin/error_text.h; the module definition file keeps them the library's only exports.
 
-#include <algorithm>
-
 #include "errors/long_error_text.h"
 #include "hollin/error_text.h"
 #include "hollin/trace.h"
+#include "plugin/exported_text.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
 
@@ -39,13 +38,9 @@ void SetEventHandler(Hollin::EventHandler handler) {
 
 // A null pointer is answered like a pointer to the empty handle.
 Hollin::WideChar* GetLongErrorText(const Common::Error* error) {
-  const Common::WideString text =
-      error ? Common::BuildLongErrorText(*error) : Common::WideString();
-  Hollin::WideChar* const copy = new Hollin::WideChar[text.size() + 1];
-  *std::copy(text.begin(), text.end(), copy) = 0;
-  return copy;
+  return Plugin::NewExportedText(error ? Common::BuildLongErrorText(*error) : Common::WideString());
 }
 
-void FreeExtendedErrorText(Hollin::WideChar* text) { delete[] text; }
+void FreeExtendedErrorText(Hollin::WideChar* text) { Plugin::DeleteExportedText(text); }
 
 }  // extern "C"

@@ -325,9 +325,16 @@ TEST_F(DllTraceTest, ExportsAreExactlyTheEntryPoints) {
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   std::set<std::string> found;
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) found.insert(reinterpret_cast<const char*>(base + names[i]));
-  EXPECT_EQ(found, (std::set<std::string>{"FreeExtendedErrorText", "GetLongErrorText",
-                                          "RegisterTraces", "SetEventHandler", "UnregisterTraces"}));
-  EXPECT_EQ(exports->NumberOfFunctions, 5u);
+  // The five of the C++ contract, then the C interface's.
+  const std::set<std::string> expected = {
+      "FreeExtendedErrorText", "GetLongErrorText", "RegisterTraces", "SetEventHandler",
+      "UnregisterTraces", "hollin_event_read", "hollin_event_property",
+      "hollin_set_event_handler", "hollin_trace_message", "hollin_trace_formatted",
+      "hollin_trace_error", "hollin_error_make", "hollin_error_add_ref", "hollin_error_release",
+      "hollin_error_code", "hollin_error_reason", "hollin_error_message", "hollin_error_long_text",
+      "hollin_version"};
+  EXPECT_EQ(found, expected);
+  EXPECT_EQ(exports->NumberOfFunctions, expected.size());
 }
 
 }  // namespace

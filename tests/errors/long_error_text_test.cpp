@@ -232,6 +232,39 @@ TEST_F(LongErrorTextTest, HostRecordsAreOnlyRead) {
   }
 }
 
+// A host table whose message slot is null reads as an empty message everywhere a message is
+// read: the long text, the handle's Message and the packed form match those of the same records
+// with empty messages, a Windows error's system text included.
+TEST_F(LongErrorTextTest, NullMessageSlotReadsAsAnEmptyMessage) {
+  Common::ErrorKind withoutMessage = TestSupport::kCountingKind;
+  withoutMessage.GetMessage = nullptr;
+  for (const std::uint32_t causeCode : {0x00030004u, 0xFFF0u}) {
+    SCOPED_TRACE(causeCode);
+    CountingRecord emptyCause(causeCode, 2, W(""));
+    emptyCause.parameters.push_back({"code", std::nullopt, std::nullopt, 5});
+    emptyCause.names = "code";
+    CountingRecord empty(0x00010002, 1, W(""), &emptyCause);
+    CountingRecord nullCause(causeCode, 2, W("never read"));
+    nullCause.parameters = emptyCause.parameters;
+    nullCause.names = "code";
+    nullCause.header.kind = &withoutMessage;
+    CountingRecord nullFirst(0x00010002, 1, W("never read"), &nullCause);
+    nullFirst.header.kind = &withoutMessage;
+
+    EXPECT_EQ(Common::BuildLongErrorText(Handle(nullFirst)),
+              Common::BuildLongErrorText(Handle(empty)));
+    EXPECT_EQ(Handle(nullFirst).Message(), WideString());
+    std::uint32_t emptyLength = 0, nullLength = 0;
+    unsigned char* const emptyBytes = Common::PackError(Handle(empty), emptyLength);
+    unsigned char* const nullBytes = Common::PackError(Handle(nullFirst), nullLength);
+    ASSERT_NE(nullBytes, nullptr);
+    EXPECT_EQ(std::vector<unsigned char>(nullBytes, nullBytes + nullLength),
+              std::vector<unsigned char>(emptyBytes, emptyBytes + emptyLength));
+    delete[] emptyBytes;
+    delete[] nullBytes;
+  }
+}
+
 // Whatever a host operation throws reaches the caller unchanged, with the records as they were.
 TEST_F(LongErrorTextTest, HostExceptionReachesTheCaller) {
   const Operation operations[] = {Operation::GetMessage, Operation::GetNumber, Operation::GetNarrow,

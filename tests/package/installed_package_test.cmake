@@ -34,11 +34,14 @@ set(toolchain ${prefix}/lib/cmake/hollin/mingw-w64-x86_64.cmake)
 
 # Each example: its program's name (its folder's, with '_' for '-'), the DLLs its program may
 # import besides the system's, and how it finds the package. hello-host and minimal-host copy
-# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES.
+# $<TARGET_RUNTIME_DLLS>, loadlibrary-host copies hollin_RUNTIME_FILES. c_host is a C project
+# linking hollin::c: importing only hollin.dll besides the system's, it takes nothing from a C++
+# run-time library (libstdc++-6.dll, libgcc_s_seh-1.dll, libwinpthread-1.dll).
 set(examples
   "hello-host|hollin.dll|-DCMAKE_FIND_ROOT_PATH=${prefix}"
   "minimal-host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin"
-  "loadlibrary-host||-Dhollin_DIR=${prefix}/lib/cmake/hollin")
+  "loadlibrary-host||-Dhollin_DIR=${prefix}/lib/cmake/hollin"
+  "c_host|hollin.dll|-Dhollin_DIR=${prefix}/lib/cmake/hollin")
 foreach(entry IN LISTS examples)
   string(REPLACE "|" ";" fields "${entry}")
   list(GET fields 0 example)
@@ -48,7 +51,8 @@ foreach(entry IN LISTS examples)
   set(build ${WORK_DIR}/${example})
   run_step("configure ${example}" 0 ${CMAKE_COMMAND} -S ${prefix}/share/hollin/examples/${folder}
     -B ${build} -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=${toolchain} ${find}
-    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror")
+    "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic -Werror"
+    "-DCMAKE_C_FLAGS=-Wall -Wextra -Wpedantic -Werror")
   run_step("build ${example}" 0 ${CMAKE_COMMAND} --build ${build})
 
   # The example's own build placed both DLLs, as installed, beside its program.

@@ -155,6 +155,44 @@ TEST_F(EventDeliveryTest, HandlerChangedDuringDirectDeliveryTakesEffectAtOnce) {
   EXPECT_EQ(other, (Codes{2}));
 }
 
+// A C handler holds the slot with its context: each event reaches it with the context it was
+// installed with, also while a replacement made during the flush waits, and the two kinds of
+// handler replace each other.
+struct CRecord {
+  std::vector<std::uint32_t> codes;
+  std::uint32_t replaceOnCode = 0;
+  CRecord* replacement = nullptr;
+};
+void CRecording(const hollin_event* event, void* context) {
+  auto* record = static_cast<CRecord*>(context);
+  const std::uint32_t code = reinterpret_cast<const JobMessageEvent*>(event)->data.ErrorCode;
+  record->codes.push_back(code);
+  if (record->replacement && code == record->replaceOnCode)
+    delivery->SetCEventHandler(&CRecording, record->replacement);
+}
+
+TEST_F(EventDeliveryTest, CHandlerKeepsItsContextThroughTheFlush) {
+  CRecord first, second;
+  first.replaceOnCode = 1;
+  first.replacement = &second;
+  for (std::uint32_t code : {1, 2, 3}) Deliver(code);
+  instance_.SetCEventHandler(&CRecording, &first);
+  Deliver(4);
+  EXPECT_EQ(first.codes, (Codes{1, 2, 3}));
+  EXPECT_EQ(second.codes, (Codes{4}));
+
+  instance_.SetEventHandler(&Recording);
+  Deliver(5);
+  instance_.SetCEventHandler(&CRecording, &first);
+  Deliver(6);
+  instance_.SetCEventHandler(nullptr, &first);
+  Deliver(7);
+  EXPECT_EQ(seen, (Codes{5}));
+  EXPECT_EQ(first.codes, (Codes{1, 2, 3, 6}));
+  instance_.SetEventHandler(&Recording);
+  EXPECT_EQ(seen, (Codes{5, 7})) << "a null C handler empties the slot";
+}
+
 TEST_F(EventDeliveryTest, ShutdownDestroysPendingEventsWithoutDelivery) {
   Deliver(1);
   Deliver(2);

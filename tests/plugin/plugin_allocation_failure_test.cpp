@@ -21,6 +21,7 @@
 #include "errors/error.h"
 #include "errors/long_error_text.h"
 #include "errors/packed_error.h"
+#include "hollin/hollin.h"
 #include "hollin/trace.h"
 #include "packed_identity/packed_identity.h"
 #include "plugin/process_delivery.h"
@@ -365,6 +366,114 @@ TEST_F(PluginWithoutMemory, FlushToAHandlerThatCopies) {
         copies.shrink_to_fit();
       },
       [] { Plugin::StopProcessDelivery(); });
+}
+
+// The C interface's traces without memory: a status, never an exception; the event reaches the
+// C handler once, or the status says why it did not and the handler has seen nothing.
+void CountingC(const hollin_event* event, void* context) {
+  hollin_event_view view;
+  view.size = sizeof view;
+  if (hollin_event_read(event, &view) == HOLLIN_OK) static_cast<std::vector<std::uint32_t>*>(context)->push_back(view.code);
+}
+
+TEST_F(PluginWithoutMemory, CTracesReturnTheirStatus) {
+  const Error error = ChainOfThree();
+  hollin_error* const traced = reinterpret_cast<hollin_error*>(error.Record());
+  const hollin_trace_parameter parameters[] = {
+      {"text", HOLLIN_PARAMETER_WIDE_TEXT, 0, {}, 0}, {"number", HOLLIN_PARAMETER_UINT64, 0, {}, 0}};
+  const std::vector<std::pair<const char*, std::function<std::int32_t(hollin_error**)>>> traces = {
+      {"message", [](hollin_error** e) {
+         return hollin_trace_message(3, 7, 0x55, HOLLIN_WIDE("a message long enough to need the heap"), e);
+       }},
+      {"formatted", [&parameters](hollin_error** e) {
+         return hollin_trace_formatted(3, 7, 0x55, HOLLIN_WIDE("copied"), parameters, 2, e);
+       }},
+      {"error", [traced](hollin_error** e) { return hollin_trace_error(3, traced, e); }},
+  };
+  std::vector<std::uint32_t> seen;
+  seen.reserve(8);  // the handler's own records need no memory under the failure
+  for (const auto& trace : traces) {
+    SCOPED_TRACE(trace.first);
+    std::int32_t status = HOLLIN_OK;
+    std::uint32_t raisedCode = 0;
+    ForEveryFailure(
+        [&seen] {
+          Plugin::StartProcessDelivery();
+          hollin_set_event_handler(&CountingC, &seen);
+          seen.clear();
+        },
+        [&] {
+          hollin_error* raised = nullptr;
+          status = trace.second(&raised);
+          raisedCode = 0;
+          if (raised != nullptr) hollin_error_code(raised, &raisedCode);
+          hollin_error_release(raised);
+        },
+        [&](const Attempt& attempt) {
+          EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "an exception crossed the C call";
+          if (!attempt.failureHappened) {
+            EXPECT_EQ(status, HOLLIN_OK);
+          }
+          if (status == HOLLIN_OK) {
+            EXPECT_EQ(seen.size(), 1u);
+          } else {
+            if (status == HOLLIN_ERROR) {
+              EXPECT_EQ(raisedCode, kSerializerNoMemory);
+            } else {
+              EXPECT_EQ(status, HOLLIN_OUT_OF_MEMORY);
+            }
+            EXPECT_TRUE(seen.empty());
+          }
+          Plugin::ProcessDelivery().SetEventHandler(&Counting);
+          EXPECT_TRUE(LockIsFree());
+          hollin_set_event_handler(&CountingC, &seen);
+          seen.clear();
+          EXPECT_EQ(hollin_trace_message(3, 0, 1, HOLLIN_WIDE("after"), nullptr), HOLLIN_OK);
+          EXPECT_EQ(seen, std::vector<std::uint32_t>{1}) << "the library is usable again";
+        },
+        [] { Plugin::StopProcessDelivery(); });
+  }
+}
+
+// Making an error and taking its texts through the C interface without memory: the status says
+// so, and nothing is made or kept.
+TEST_F(PluginWithoutMemory, CErrorsReturnTheirStatus) {
+  const char* const names[] = {"disk"};
+  const hollin_char* const values[] = {HOLLIN_WIDE("E:")};
+  hollin_error* made = nullptr;
+  ASSERT_EQ(hollin_error_make(0x00050012, HOLLIN_WIDE("full"), nullptr, names, values, 1, &made), HOLLIN_OK);
+  using Call = std::function<std::int32_t()>;
+  hollin_error* result = nullptr;
+  hollin_char* text = nullptr;
+  size_t length = 0;
+  const std::vector<std::pair<const char*, Call>> calls = {
+      {"make", [&] {
+         return hollin_error_make(0x00050012, HOLLIN_WIDE("a message of some length"), made, names,
+                                  values, 1, &result);
+       }},
+      {"message", [&] { return hollin_error_message(made, &text, &length); }},
+      {"long text", [&] { return hollin_error_long_text(made, &text, &length); }},
+  };
+  for (const auto& call : calls) {
+    SCOPED_TRACE(call.first);
+    std::int32_t status = HOLLIN_OK;
+    ForEveryFailure([] {}, [&] { status = call.second(); },
+                    [&](const Attempt& attempt) {
+                      EXPECT_EQ(attempt.outcome, Outcome::kCompleted);
+                      EXPECT_EQ(status, attempt.failureHappened ? HOLLIN_OUT_OF_MEMORY : HOLLIN_OK);
+                      if (status != HOLLIN_OK) {
+                        EXPECT_EQ(result, nullptr);
+                        EXPECT_EQ(text, nullptr);
+                      }
+                    },
+                    [&] {
+                      hollin_error_release(result);
+                      result = nullptr;
+                      FreeExtendedErrorText(text);
+                      text = nullptr;
+                    });
+  }
+  hollin_error_release(made);
 }
 
 // Creating an error never raises: without memory it yields the shared out-of-memory record.

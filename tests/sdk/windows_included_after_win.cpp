@@ -1,5 +1,7 @@
-// Windows: A host that includes <windows.h> after the library's header.
+// Windows: A host that includes <windows.h> after the library's headers, the C++ one before
+// the C one.
 #include "hollin/host.h"
+#include "hollin/hollin.h"
 
 #include <windows.h>
 

@@ -1,6 +1,8 @@
-// Windows: A host that includes <windows.h> before the library's header.
+// Windows: A host that includes <windows.h> before the library's headers, the C one before
+// the C++ one.
 #include <windows.h>
 
+#include "hollin/hollin.h"
 #include "hollin/host.h"
 #include "public_header_orders_win.h"
 
