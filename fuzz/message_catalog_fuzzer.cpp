@@ -25,7 +25,7 @@ void Check(bool condition) {
 }
 
 // Reads the fuzzer's bytes in place: ASan sees any read beyond them.
-std::unique_ptr<Common::si_file> OpenInput(const char*) {
+std::unique_ptr<Common::si_file> OpenInput(const char*, Common::Error*) {
   return std::make_unique<Common::buf_ifile<unsigned char>>(input, inputSize, false);
 }
 

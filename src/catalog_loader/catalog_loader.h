@@ -12,8 +12,9 @@
 
 namespace Common {
 
-// Opens a file of the catalog by name; null when it cannot be opened.
-using CatalogFileOpener = std::unique_ptr<si_file> (*)(const char* name);
+// Opens a file of the catalog by name; null when it cannot be opened, with why in `*openError`
+// when the opener knows.
+using CatalogFileOpener = std::unique_ptr<si_file> (*)(const char* name, Error* openError);
 
 // On Windows always Resources::OpenResourceFile, a file of the archive appended to the module.
 // Null elsewhere: there is no archive, and tests install an opener of their own.
@@ -26,11 +27,12 @@ extern CatalogFileOpener catalogFileOpener;
 // than it says, its count is not `expectedCount`, an offset or text leaves the block, or the
 // block cannot be allocated. The file's size is never asked: a catalog whose text block is up
 // to 64 KB is read with three reads (header, offsets, text block); a larger block is read in
-// pieces that double, so that its allocation follows the bytes that arrive. When the load fails
-// because the file is in error, that error is stored in `*fileError` (if given). An error thrown
-// by the opener propagates.
+// pieces that double, so that its allocation follows the bytes that arrive. When the load fails,
+// `*failure` (if given) receives why: the error of its fault (catalog_loader/catalog_fault.h),
+// with the file's error, or the opener's when there is no file, as its reason. An error thrown by
+// the opener propagates.
 bool LoadMessageCatalog(const char* fileName, const WideChar** table,
                         std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
-                        Error* fileError = nullptr);
+                        Error* failure = nullptr);
 
 }  // namespace Common

@@ -24,12 +24,11 @@ unsigned char* loadedTextBlock = nullptr;
 
 void StartMessageCatalog() {
   std::unique_ptr<unsigned char[]> block;
-  Error fileError;
+  Error why;
   if (!LoadMessageCatalog(kCatalogFileName, CatalogTable(),
-                          static_cast<std::uint32_t>(kCatalogEntryCount), block, &fileError)) {
-    // The file's own error (a damaged member, a failed read) says why.
+                          static_cast<std::uint32_t>(kCatalogEntryCount), block, &why)) {
     Error failure(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
-    SetReason(failure, fileError);
+    SetReason(failure, why);
     throw failure;
   }
   loadedTextBlock = block.release();

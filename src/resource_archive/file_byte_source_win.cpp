@@ -50,13 +50,21 @@ class FileByteSource final : public ByteSource {
 
 }  // namespace
 
-std::unique_ptr<ByteSource> OpenFileByteSource(const Common::WideString& path) {
+std::unique_ptr<ByteSource> OpenFileByteSource(const Common::WideString& path,
+                                               std::int32_t& systemError) {
+  systemError = 0;
   Windows::ScopedFile file(::CreateFileW(path.c_str(), GENERIC_READ,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.IsValid()) return nullptr;
+  if (!file.IsValid()) {
+    systemError = static_cast<std::int32_t>(::GetLastError());
+    return nullptr;
+  }
   LARGE_INTEGER size;
-  if (!::GetFileSizeEx(file.Get(), &size)) return nullptr;
+  if (!::GetFileSizeEx(file.Get(), &size)) {
+    systemError = static_cast<std::int32_t>(::GetLastError());
+    return nullptr;
+  }
   return std::make_unique<FileByteSource>(std::move(file),
                                           static_cast<std::uint64_t>(size.QuadPart));
 }

@@ -13,29 +13,50 @@
 namespace {
 
 using ResourceArchive::ArchiveCache;
+using ResourceArchive::ArchiveOpening;
 using ResourceArchive::ArchivePlacement;
-using ResourceArchive::OpenedArchive;
 using ResourceArchive::ResourceFile;
 using ResourceArchive::ResourceStrings;
 
-std::shared_ptr<const OpenedArchive> FindArchive(const wchar_t* path, ArchivePlacement placement,
-                                                 Resources::ResourceDataFile dataFile) {
-  if (path == nullptr) return nullptr;
-  if (dataFile != nullptr) return static_cast<ArchiveCache*>(dataFile)->Get(path, placement);
+ArchiveCache* AsCache(Resources::ResourceDataFile dataFile) {
+  return static_cast<ArchiveCache*>(dataFile);
+}
+
+ArchiveOpening FindArchive(const wchar_t* path, ArchivePlacement placement,
+                           Resources::ResourceDataFile dataFile) {
+  if (path == nullptr) return {nullptr, ResourceArchive::ArchiveFault::kFileNotOpened};
+  if (dataFile != nullptr) return AsCache(dataFile)->Get(path, placement);
   return ResourceArchive::OpenArchive(&ResourceArchive::OpenFileByteSource, path, placement);
 }
 
+// Why an open failed is kept by the context it went through, the one thing the caller holds.
 unsigned char OpenFile(Resources::ResourceFile* file, const wchar_t* modulePath, const char* name,
                        Resources::ResourceDataFile dataFile, ArchivePlacement placement) {
   if (file == nullptr) return 0;
   *file = nullptr;
   if (name == nullptr) return 0;
   try {
-    *file = ResourceArchive::OpenMember(FindArchive(modulePath, placement, dataFile), name)
+    Common::Error failure;
+    *file = ResourceArchive::OpenMember(FindArchive(modulePath, placement, dataFile), name,
+                                        failure)
                 .release();
+    if (*file == nullptr && dataFile != nullptr) AsCache(dataFile)->RecordOpenError(failure);
   } catch (...) {
   }
   return *file != nullptr;
+}
+
+// Writes `error` packed into `buffer`, kResourceErrorBufferSize bytes, zeros after it.
+unsigned char PackInto(const Common::Error& error, unsigned char* buffer) {
+  if (!error.IsError()) return 0;
+  std::uint32_t length = 0;
+  const std::unique_ptr<unsigned char[]> packed(Common::PackError(error, length));
+  // Member names long enough to overflow the buffer would leave a cut entry: report nothing.
+  if (!packed || length > Resources::kResourceErrorBufferSize) return 0;
+  std::memcpy(buffer, packed.get(), length);
+  // Zeros after the entry end the chain for the reader.
+  std::memset(buffer + length, 0, Resources::kResourceErrorBufferSize - length);
+  return 1;
 }
 
 const wchar_t* FindString(Resources::ResourceLoader loader, const char* name) {
@@ -91,7 +112,7 @@ Resources::ResourceDataFile InitResourceDataFileApi(void*) {
 
 // Members opened through the context hold their archive themselves and stay readable.
 void CloseResourceDataFileApi(Resources::ResourceDataFile dataFile) {
-  delete static_cast<ArchiveCache*>(dataFile);
+  delete AsCache(dataFile);
 }
 
 unsigned char OpenResourceFileExtApi(Resources::ResourceFile* file, const wchar_t* modulePath,
@@ -129,16 +150,17 @@ unsigned char RewindResourceFileApi(Resources::ResourceFile file) {
 unsigned char GetResourceFileErrorApi(Resources::ResourceFile file, unsigned char* buffer,
                                       std::uint32_t flags) {
   if (file == nullptr || buffer == nullptr || flags != 0) return 0;
-  const Common::Error& error = AsFile(file)->LastError();
-  if (!error.IsError()) return 0;
-  std::uint32_t length = 0;
-  const std::unique_ptr<unsigned char[]> packed(Common::PackError(error, length));
-  // Member names long enough to overflow the buffer would leave a cut entry: report nothing.
-  if (!packed || length > Resources::kResourceErrorBufferSize) return 0;
-  std::memcpy(buffer, packed.get(), length);
-  // Zeros after the entry end the chain for the reader.
-  std::memset(buffer + length, 0, Resources::kResourceErrorBufferSize - length);
-  return 1;
+  return PackInto(AsFile(file)->LastError(), buffer);
+}
+
+unsigned char GetResourceOpenErrorApi(Resources::ResourceDataFile dataFile, unsigned char* buffer,
+                                      std::uint32_t flags) {
+  if (dataFile == nullptr || buffer == nullptr || flags != 0) return 0;
+  try {
+    return PackInto(AsCache(dataFile)->LastOpenError(), buffer);
+  } catch (...) {
+    return 0;
+  }
 }
 
 void CloseResourceFileApi(Resources::ResourceFile file) { delete AsFile(file); }
@@ -172,5 +194,7 @@ static_assert(std::is_same_v<decltype(&RewindResourceFileApi),
                              Resources::RewindResourceFileFunction>);
 static_assert(std::is_same_v<decltype(&GetResourceFileErrorApi),
                              Resources::GetResourceFileErrorFunction>);
+static_assert(std::is_same_v<decltype(&GetResourceOpenErrorApi),
+                             Resources::GetResourceOpenErrorFunction>);
 static_assert(std::is_same_v<decltype(&CloseResourceFileApi),
                              Resources::CloseResourceFileFunction>);

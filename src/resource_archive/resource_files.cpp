@@ -2,26 +2,44 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace ResourceArchive {
 
-std::shared_ptr<const OpenedArchive> OpenArchive(FileOpener opener, const Common::WideString& path,
-                                                 ArchivePlacement placement) {
+ArchiveOpening OpenArchive(FileOpener opener, const Common::WideString& path,
+                           ArchivePlacement placement) {
+  ArchiveOpening opening;
   auto archive = std::make_shared<OpenedArchive>();
-  archive->file = opener(path);
-  if (!archive->file) return nullptr;
-  if (archive->directory.Read(*archive->file, placement) != ArchiveFault::kNone) return nullptr;
-  return archive;
+  archive->file = opener(path, opening.systemError);
+  if (!archive->file) {
+    opening.fault = ArchiveFault::kFileNotOpened;
+    return opening;
+  }
+  opening.fault = archive->directory.Read(*archive->file, placement);
+  opening.systemError = archive->directory.systemError();
+  if (opening.fault == ArchiveFault::kNone) opening.archive = std::move(archive);
+  return opening;
 }
 
-std::shared_ptr<const OpenedArchive> ArchiveCache::Get(const Common::WideString& path,
-                                                       ArchivePlacement placement) {
+ArchiveOpening ArchiveCache::Get(const Common::WideString& path, ArchivePlacement placement) {
   const std::lock_guard<std::mutex> lock(mutex_);
   auto& cached = archives_[{path, placement}];
-  if (!cached) cached = OpenArchive(opener_, path, placement);
-  return cached;
+  if (cached) return {cached};
+  ArchiveOpening opening = OpenArchive(opener_, path, placement);
+  cached = opening.archive;
+  return opening;
+}
+
+Common::Error ArchiveCache::LastOpenError() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return lastOpenError_;
+}
+
+void ArchiveCache::RecordOpenError(const Common::Error& error) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  lastOpenError_ = error;
 }
 
 ResourceFile::ResourceFile(std::shared_ptr<const OpenedArchive> archive, MemberLocation location)
@@ -45,20 +63,28 @@ bool ResourceFile::Read(void* buffer, std::uint64_t count, std::uint32_t& got) {
 
 bool ResourceFile::Rewind() { return Record(reader_.Rewind()); }
 
-std::unique_ptr<ResourceFile> OpenMember(std::shared_ptr<const OpenedArchive> archive,
-                                         std::string_view name) {
-  if (!archive) return nullptr;
+std::unique_ptr<ResourceFile> OpenMember(const ArchiveOpening& opening, std::string_view name,
+                                         Common::Error& failure) {
+  const std::string member(name);
+  if (!opening.archive) {
+    failure = MakeReadError(opening.fault, member, opening.systemError);
+    return nullptr;
+  }
   MemberLocation location;
   std::int32_t systemError = 0;
-  if (archive->directory.Locate(*archive->file, name, location, systemError) !=
-      ArchiveFault::kNone)
+  const ArchiveFault fault =
+      opening.archive->directory.Locate(*opening.archive->file, name, location, systemError);
+  if (fault != ArchiveFault::kNone) {
+    failure = MakeReadError(fault, member, systemError);
     return nullptr;
-  return std::make_unique<ResourceFile>(std::move(archive), std::move(location));
+  }
+  return std::make_unique<ResourceFile>(opening.archive, std::move(location));
 }
 
-std::unique_ptr<ResourceStrings> LoadStrings(std::shared_ptr<const OpenedArchive> archive,
+std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening,
                                              std::string_view name) {
-  const std::unique_ptr<ResourceFile> file = OpenMember(std::move(archive), name);
+  Common::Error failure;
+  const std::unique_ptr<ResourceFile> file = OpenMember(opening, name, failure);
   if (!file) return nullptr;
   // The declared size is the archive's word only: the buffer grows with the bytes that
   // actually arrive. The read that reaches the declared end checks the size and CRC-32.

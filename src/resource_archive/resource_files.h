@@ -19,8 +19,10 @@
 
 namespace ResourceArchive {
 
-// Opens the file at `path` for reading; null when it cannot be opened.
-using FileOpener = std::unique_ptr<ByteSource> (*)(const Common::WideString& path);
+// Opens the file at `path` for reading; null when it cannot be opened, with the system's error
+// code in `systemError`.
+using FileOpener = std::unique_ptr<ByteSource> (*)(const Common::WideString& path,
+                                                   std::int32_t& systemError);
 
 // A file and the directory of the archive it carries. Shared by the cache and every member
 // opened from it, so that members stay readable whoever lets go first.
@@ -29,9 +31,16 @@ struct OpenedArchive {
   ZipDirectory directory;
 };
 
-// Null when the file cannot be opened or carries no readable archive.
-std::shared_ptr<const OpenedArchive> OpenArchive(FileOpener opener, const Common::WideString& path,
-                                                 ArchivePlacement placement);
+// An opened archive, or why there is none.
+struct ArchiveOpening {
+  std::shared_ptr<const OpenedArchive> archive;  // null when it could not be opened
+  ArchiveFault fault = ArchiveFault::kNone;
+  std::int32_t systemError = 0;  // the system's error behind kFileNotOpened or kReadFailed
+};
+
+// Fails when the file cannot be opened or carries no readable archive.
+ArchiveOpening OpenArchive(FileOpener opener, const Common::WideString& path,
+                           ArchivePlacement placement);
 
 // The data file context: each archive is opened once and kept until the context is closed.
 // Safe to share between threads.
@@ -40,14 +49,19 @@ class ArchiveCache : private Common::NonCopyable {
   explicit ArchiveCache(FileOpener opener) : opener_(opener) {}
 
   // As OpenArchive; an archive that could not be opened is tried again next time.
-  std::shared_ptr<const OpenedArchive> Get(const Common::WideString& path,
-                                           ArchivePlacement placement);
+  ArchiveOpening Get(const Common::WideString& path, ArchivePlacement placement);
+
+  // Why the last open of a member through this context failed, from whichever thread; empty
+  // before any. The library's open export has no handle to report through, so it keeps it here.
+  Common::Error LastOpenError();
+  void RecordOpenError(const Common::Error& error);
 
  private:
   FileOpener opener_;
   std::mutex mutex_;
   std::map<std::pair<Common::WideString, ArchivePlacement>, std::shared_ptr<const OpenedArchive>>
       archives_;
+  Common::Error lastOpenError_;
 };
 
 // One open member. A failed operation returns false and keeps its error for LastError.
@@ -72,13 +86,15 @@ class ResourceFile : private Common::NonCopyable {
   Common::Error lastError_;
 };
 
-// Null when the archive has no readable member `name` (see ZipDirectory::Locate).
-std::unique_ptr<ResourceFile> OpenMember(std::shared_ptr<const OpenedArchive> archive,
-                                         std::string_view name);
+// The member `name` of the archive `opening` holds; null when there is no archive or no readable
+// member of that name (see ZipDirectory::Locate), with why in `failure`: the read error of the
+// archive's fault, else of the member's, named after the member.
+std::unique_ptr<ResourceFile> OpenMember(const ArchiveOpening& opening, std::string_view name,
+                                         Common::Error& failure);
 
 // The strings of member `name`; null when it cannot be read whole or is no product-string
 // document.
-std::unique_ptr<ResourceStrings> LoadStrings(std::shared_ptr<const OpenedArchive> archive,
+std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening,
                                              std::string_view name);
 
 }  // namespace ResourceArchive

@@ -53,6 +53,11 @@ using RewindResourceFileFunction = unsigned char (*)(ResourceFile file);
 // is 0. Non-zero when the buffer now holds it.
 using GetResourceFileErrorFunction = unsigned char (*)(ResourceFile file, unsigned char* buffer,
                                                        std::uint32_t flags);
+// Writes why the last open of a file through `dataFile` failed, packed, into `buffer`
+// (kResourceErrorBufferSize bytes); `flags` is 0. Non-zero when the buffer now holds it. The
+// plug-in looks it up optionally: without it, a file that cannot be opened tells no reason.
+using GetResourceOpenErrorFunction = unsigned char (*)(ResourceDataFile dataFile,
+                                                       unsigned char* buffer, std::uint32_t flags);
 using CloseResourceFileFunction = void (*)(ResourceFile file);
 
 }  // extern "C"

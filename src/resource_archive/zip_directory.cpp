@@ -15,13 +15,37 @@ struct ArchiveEnd {
   std::size_t padding = 0;
 };
 
+// Checks that the certificate table's entries chain exactly to its end: each entry starts with
+// its length (dwLength, the 8 bytes of its header included), and the next one starts at that
+// length rounded up to 8.
+ArchiveFault CheckCertificateEntries(const ByteSource& source, std::uint64_t tableOffset,
+                                     std::uint32_t tableSize, std::int32_t& systemError) {
+  std::uint64_t at = 0;
+  while (at < tableSize) {
+    unsigned char header[Pe::kCertificateHeaderSize];
+    if (tableSize - at < sizeof header) return ArchiveFault::kCertificateEntriesMismatch;
+    if (!source.ReadAt(tableOffset + at, header, sizeof header, systemError))
+      return ArchiveFault::kReadFailed;
+    const std::uint64_t length = Load32(header);
+    const std::uint64_t rounded =
+        (length + Pe::kCertificateAlignment - 1) / Pe::kCertificateAlignment *
+        Pe::kCertificateAlignment;
+    if (length < sizeof header || rounded > tableSize - at)
+      return ArchiveFault::kCertificateEntriesMismatch;
+    at += rounded;
+  }
+  return ArchiveFault::kNone;
+}
+
 // A module signed after its archive was appended carries its certificate table after the
 // archive, named by the PE's security data directory. When there is one, it must end the file,
-// and the archive ends where it starts (less its alignment padding); a table anywhere else is
-// damage. A file that is no PE module, or has no security directory, ends with the archive.
+// and the archive ends where it starts; a table anywhere else, or one whose entries do not fill
+// it, is damage. A security directory of size 0 names no table, whatever its offset, as for the
+// system's loader. Either way up to 7 zero bytes may follow the archive: the alignment of a table
+// that is there, or of one that a signing tool has taken away again.
 ArchiveFault FindArchiveEnd(const ByteSource& source, std::uint64_t fileSize, ArchiveEnd& end,
                             std::int32_t& systemError) {
-  end = {fileSize, 0};
+  end = {fileSize, Pe::kCertificateAlignment - 1};
   // Headers that cannot be read as a PE's say nothing of a table; the file's end stays the limit.
   bool unreadable = false;
   auto read = [&](std::uint64_t offset, unsigned char* buffer, std::size_t count) {
@@ -52,32 +76,40 @@ ArchiveFault FindArchiveEnd(const ByteSource& source, std::uint64_t fileSize, Ar
   if (Load32(count) <= Pe::kSecurityDirectory) return ArchiveFault::kNone;
   if (!read(optional + securityAt, security, sizeof security)) return noTable();
 
-  const std::uint32_t tableOffset = Load32(security);
+  const std::uint64_t tableOffset = Load32(security);
   const std::uint32_t tableSize = Load32(security + 4);
-  if (tableOffset == 0 && tableSize == 0) return ArchiveFault::kNone;
-  if (tableSize == 0 || std::uint64_t{tableOffset} + tableSize != fileSize)
-    return ArchiveFault::kBadCertificateTable;
-  end = {tableOffset, Pe::kCertificateAlignment - 1};
+  if (tableSize == 0) return ArchiveFault::kNone;
+  if (tableOffset > fileSize || tableSize > fileSize - tableOffset)
+    return ArchiveFault::kCertificateTableOutsideFile;
+  if (tableOffset + tableSize != fileSize) return ArchiveFault::kBytesAfterCertificateTable;
+  if (tableSize % Pe::kCertificateAlignment != 0) return ArchiveFault::kCertificateTableUnaligned;
+  const ArchiveFault entries = CheckCertificateEntries(source, tableOffset, tableSize, systemError);
+  if (entries != ArchiveFault::kNone) return entries;
+  end.limit = tableOffset;
   return ArchiveFault::kNone;
 }
 
 // The last end-of-central-directory record of `tail` whose comment reaches exactly to the end,
 // or to at most `padding` zero bytes before it. A comment may itself hold the signature, so the
-// search goes on past a record that does not fit.
-bool FindEndRecord(const std::vector<unsigned char>& tail, std::size_t padding,
-                   std::size_t& position) {
-  if (tail.size() < kEndOfDirectorySize) return false;
+// search goes on past a record that does not fit. kBytesAfterArchive when the only records
+// found end earlier, before other bytes.
+ArchiveFault FindEndRecord(const std::vector<unsigned char>& tail, std::size_t padding,
+                           std::size_t& position) {
+  ArchiveFault fault = ArchiveFault::kNoArchive;
+  if (tail.size() < kEndOfDirectorySize) return fault;
   for (std::size_t at = tail.size() - kEndOfDirectorySize + 1; at-- > 0;) {
     const unsigned char* record = tail.data() + at;
     if (Load32(record) != kEndOfDirectorySignature) continue;
     const std::size_t recordEnd = at + kEndOfDirectorySize + Load16(record + kEndCommentLength);
-    if (recordEnd > tail.size() || tail.size() - recordEnd > padding) continue;
-    if (std::all_of(tail.begin() + recordEnd, tail.end(), [](unsigned char b) { return b == 0; })) {
+    if (recordEnd > tail.size()) continue;
+    if (tail.size() - recordEnd <= padding &&
+        std::all_of(tail.begin() + recordEnd, tail.end(), [](unsigned char b) { return b == 0; })) {
       position = at;
-      return true;
+      return ArchiveFault::kNone;
     }
+    fault = ArchiveFault::kBytesAfterArchive;
   }
-  return false;
+  return fault;
 }
 
 bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
@@ -90,16 +122,17 @@ bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
 
 // The local header's CRC-32 and sizes are the directory entry's. With a data descriptor they
 // may instead be zero, each of them, as a writer that streams leaves them.
-bool LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
-                      const ZipEntry& entry) {
+ArchiveFault LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
+                              const ZipEntry& entry) {
   const std::uint32_t values[] = {Load32(local + kLocalCrc), Load32(local + kLocalCompressedSize),
                                   Load32(local + kLocalSize)};
   const std::uint32_t declared[] = {entry.crc, entry.compressedSize, entry.size};
   for (int i = 0; i < 3; ++i) {
     if (values[i] == declared[i]) continue;
-    if (!(localFlags & kDataDescriptorFlag) || values[i] != 0) return false;
+    if (!(localFlags & kDataDescriptorFlag) || values[i] != 0)
+      return i == 0 ? ArchiveFault::kLocalCrcMismatch : ArchiveFault::kLocalSizesMismatch;
   }
-  return true;
+  return ArchiveFault::kNone;
 }
 
 }  // namespace
@@ -107,7 +140,8 @@ bool LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
 ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement placement) {
   entries_.clear();
   archiveStart_ = directoryStart_ = 0;
-  std::int32_t systemError = 0;
+  systemError_ = 0;
+  std::int32_t& systemError = systemError_;
   ArchiveEnd archiveEnd{source.Size(), 0};
   if (placement == ArchivePlacement::kAppended) {
     const ArchiveFault fault = FindArchiveEnd(source, source.Size(), archiveEnd, systemError);
@@ -121,7 +155,8 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
   if (!source.ReadAt(limit - tailSize, tail.data(), tailSize, systemError))
     return systemError != 0 ? ArchiveFault::kReadFailed : ArchiveFault::kNoArchive;
   std::size_t found = 0;
-  if (!FindEndRecord(tail, archiveEnd.padding, found)) return ArchiveFault::kNoArchive;
+  const ArchiveFault endRecord = FindEndRecord(tail, archiveEnd.padding, found);
+  if (endRecord != ArchiveFault::kNone) return endRecord;
   const unsigned char* end = tail.data() + found;
   const std::uint64_t endPosition = limit - tailSize + found;
 
@@ -159,6 +194,8 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
   entries.reserve(std::min<std::size_t>(entryCount, directory.size() / kCentralHeaderSize));
   std::size_t at = 0;
   for (std::uint16_t i = 0; i < entryCount; ++i) {
+    // The directory's bytes end after a whole entry: the end record counts too many.
+    if (at == directory.size()) return ArchiveFault::kBadEntryCount;
     if (directory.size() - at < kCentralHeaderSize) return ArchiveFault::kDamagedDirectory;
     const unsigned char* header = directory.data() + at;
     if (Load32(header) != kCentralHeaderSignature) return ArchiveFault::kDamagedDirectory;
@@ -187,7 +224,12 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
     entries.push_back(std::move(entry));
     at += recordSize;
   }
-  if (at != directory.size()) return ArchiveFault::kDamagedDirectory;
+  if (at != directory.size()) {
+    // Another entry follows the last one counted: the end record counts too few.
+    const bool anotherEntry = directory.size() - at >= 4 &&
+                              Load32(directory.data() + at) == kCentralHeaderSignature;
+    return anotherEntry ? ArchiveFault::kBadEntryCount : ArchiveFault::kDamagedDirectory;
+  }
 
   entries_ = std::move(entries);
   archiveStart_ = archiveStart;
@@ -214,22 +256,23 @@ ArchiveFault ZipDirectory::Locate(const ByteSource& source, std::string_view nam
     return ArchiveFault::kBadMemberOffset;
   unsigned char local[kLocalHeaderSize];
   if (!source.ReadAt(header, local, sizeof local, systemError)) return ArchiveFault::kReadFailed;
-  if (Load32(local) != kLocalHeaderSignature || Load16(local + kLocalMethod) != entry->method)
-    return ArchiveFault::kBadMemberOffset;
+  if (Load32(local) != kLocalHeaderSignature) return ArchiveFault::kBadMemberOffset;
+  if (Load16(local + kLocalMethod) != entry->method) return ArchiveFault::kLocalMethodMismatch;
   const std::uint16_t localFlags = Load16(local + kLocalFlags);
   if (localFlags & kEncryptionFlags) return ArchiveFault::kEncrypted;
-  if (!LocalValuesMatch(local, localFlags, *entry)) return ArchiveFault::kBadMemberOffset;
+  const ArchiveFault values = LocalValuesMatch(local, localFlags, *entry);
+  if (values != ArchiveFault::kNone) return values;
 
   const std::uint64_t nameStart = header + kLocalHeaderSize;
   const std::size_t nameLength = Load16(local + kLocalNameLength);
   const std::uint64_t dataStart = nameStart + nameLength + Load16(local + kLocalExtraLength);
   if (dataStart > directoryStart_ || directoryStart_ - dataStart < entry->compressedSize)
-    return ArchiveFault::kBadMemberOffset;
-  if (nameLength != entry->name.size()) return ArchiveFault::kBadMemberOffset;
+    return ArchiveFault::kDataOutsideArchive;
+  if (nameLength != entry->name.size()) return ArchiveFault::kLocalNameMismatch;
   std::string localName(nameLength, '\0');
   if (!source.ReadAt(nameStart, localName.data(), nameLength, systemError))
     return ArchiveFault::kReadFailed;
-  if (localName != entry->name) return ArchiveFault::kBadMemberOffset;
+  if (localName != entry->name) return ArchiveFault::kLocalNameMismatch;
 
   location.name = entry->name;
   location.dataOffset = dataStart;

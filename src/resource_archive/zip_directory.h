@@ -46,8 +46,10 @@ class ZipDirectory {
  public:
   // Reads the directory from the end of `source`: from the end of the file, or, when an appended
   // archive's file is a PE module whose security directory names a certificate table, from where
-  // that table starts, up to 7 zero bytes of alignment before it allowed. That table must end
-  // the file. On a fault the directory stays empty.
+  // that table starts. That table must end the file, be a multiple of 8 bytes long and be filled
+  // exactly by its entries. An appended archive may be followed by up to 7 zero bytes, the
+  // alignment of a table or of one that was taken away again. On a fault the directory stays
+  // empty.
   ArchiveFault Read(const ByteSource& source, ArchivePlacement placement);
 
   // Checks that the first member named `name` can be read (not ZIP64, not encrypted, stored or
@@ -60,11 +62,14 @@ class ZipDirectory {
   // Where the archive starts in the source, and where its central directory starts.
   std::uint64_t archiveStart() const { return archiveStart_; }
   std::uint64_t directoryStart() const { return directoryStart_; }
+  // The system's error code behind the last Read's kReadFailed fault, else 0.
+  std::int32_t systemError() const { return systemError_; }
 
  private:
   std::vector<ZipEntry> entries_;
   std::uint64_t archiveStart_ = 0;
   std::uint64_t directoryStart_ = 0;
+  std::int32_t systemError_ = 0;
 };
 
 }  // namespace ResourceArchive

@@ -106,6 +106,8 @@ constexpr std::size_t kDirectories64 = 112;
 constexpr std::size_t kDirectorySize = 8;
 constexpr std::uint32_t kSecurityDirectory = 4;
 constexpr std::size_t kCertificateAlignment = 8;
+// Each entry of the table starts with its length (dwLength), revision and type.
+constexpr std::size_t kCertificateHeaderSize = 8;
 
 }  // namespace Pe
 }  // namespace ResourceArchive

@@ -25,7 +25,8 @@ ResourceDataFile GetResourceDataFile();
 void ReleaseResourceDataFile() noexcept;
 
 // One file of the archive over its own load of the resource library. A failure is recorded in
-// `error` and never thrown: the file that cannot be opened holds 0x00040011; a failed read or
+// `error` and never thrown: the file that cannot be opened holds 0x00040011, with the library's
+// account of why as its reason when the library has GetResourceOpenErrorApi; a failed read or
 // size holds the library's own packed error or else 0x00040001, a failed rewind the packed error
 // or else 0x00040005. Once in error it stays so, and read, size and rewind leave the library
 // alone. An export that the library lacks makes its operation do nothing, without an error.
@@ -63,8 +64,10 @@ class SIFileWrapper final : public Common::si_file {
   GetResourceFileErrorFunction getError_ = nullptr;
 };
 
-// The file `name` of the plug-in's own archive, or null when it cannot be opened. Only a load
-// failure of the resource library is thrown (0x00000001).
-std::unique_ptr<Common::si_file> OpenResourceFile(const char* name);
+// The file `name` of the plug-in's own archive, or null when it cannot be opened, with the file's
+// error (0x00040011 and its reason) in `*openError` when given. Only a load failure of the
+// resource library is thrown (0x00000001).
+std::unique_ptr<Common::si_file> OpenResourceFile(const char* name,
+                                                  Common::Error* openError = nullptr);
 
 }  // namespace Resources

@@ -44,9 +44,19 @@ SIFileWrapper::SIFileWrapper(const char* name, bool useExt, ResourceDataFile dat
   getError_ = BindExport<GetResourceFileErrorFunction>(library, "GetResourceFileErrorApi");
   // The handle tells whether the file was opened; the byte result adds nothing.
   if (open_) open_(&handle_, modulePath.c_str(), name, dataFile);
-  if (!handle_)
+  if (!handle_) {
     error = Error(kTagNotOpened, Common::kStreamFileNotFoundCode,
                   CatalogText(CatalogEntry::kFileNotFound));
+    // Our resource library says why; any other serves without saying.
+    const auto getOpenError =
+        BindExport<GetResourceOpenErrorFunction>(library, "GetResourceOpenErrorApi");
+    if (open_ && getOpenError) {
+      unsigned char packed[kResourceErrorBufferSize] = {};
+      if (getOpenError(dataFile, packed, 0)) {
+        SetReason(error, Common::UnpackError(packed, kResourceErrorBufferSize));
+      }
+    }
+  }
 }
 
 SIFileWrapper::~SIFileWrapper() {

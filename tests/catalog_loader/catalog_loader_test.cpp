@@ -12,6 +12,7 @@
 #include "catalog_loader/catalog_start_up.h"
 #include "errors/catalog.h"
 #include "errors/error_record_bytes.h"
+#include "catalog_loader/largest_array_request.h"
 #include "streams/buf_ifile.h"
 
 namespace {
@@ -70,6 +71,7 @@ enum class Fault { kNone, kReadError, kShortRead, kSizeFails, kSizeTooSmall, kSi
 // The file that the test's opener serves next, and the fault it shows on which read.
 struct ServedFile {
   bool exists = true;
+  Error openError;  // what the opener says of a file that does not exist
   std::string bytes;
   Fault fault = Fault::kNone;
   int faultyRead = 0;  // 1 for the first read
@@ -108,9 +110,12 @@ class FaultyFile : public Common::buf_ifile<unsigned char> {
   int reads_ = 0;
 };
 
-std::unique_ptr<Common::si_file> OpenServedFile(const char* name) {
+std::unique_ptr<Common::si_file> OpenServedFile(const char* name, Error* openError) {
   EXPECT_STREQ(name, "hollin.msg");
-  if (!served.exists) return nullptr;
+  if (!served.exists) {
+    if (openError != nullptr) *openError = served.openError;
+    return nullptr;
+  }
   if (served.fault == Fault::kNone) {
     return std::make_unique<Common::buf_ifile<unsigned char>>(
         reinterpret_cast<const unsigned char*>(served.bytes.data()), served.bytes.size(), true);
@@ -328,30 +333,103 @@ TEST_F(MessageCatalogLoad, LargeTextBlockLoadsAcrossItsPieces) {
   EXPECT_EQ(served.sizeRequests, 0);
 }
 
-// The start-up's error says why: a file in error is its reason; damage the reads cannot see
-// (here a wrong count) leaves it without one.
-TEST_F(MessageCatalogLoad, FileErrorIsTheReasonOfTheFailedStart) {
+// A damaged text size far beyond the file is met with the bytes that arrive: the block grows
+// from its first piece in steps that the real text fills, so that the allocation stays below
+// twice the text read (plus the first piece), also past the first step.
+TEST_F(MessageCatalogLoad, HugeDeclaredTextSizeAllocatesOnlyForTheTextThatArrives) {
+  for (const std::uint32_t declared : {0xFFFFFFFFu, 0x80000000u}) {
+    for (const std::size_t text : {std::size_t{64 * 1024 + 2}, std::size_t{100 * 1024},
+                                   std::size_t{300 * 1024}}) {
+      SCOPED_TRACE(::testing::Message() << text << " bytes of text, " << declared << " declared");
+      CatalogImage image = NumberedCatalog();
+      image.block.resize(text, 'y');
+      image.textSize = declared;
+      CatalogTest::ResetLargestArrayRequest();
+      ExpectRejected(image.Bytes());
+      EXPECT_LE(CatalogTest::LargestArrayRequest(), 2 * text + 64 * 1024);
+    }
+  }
+}
+
+// The start-up's error says why: its reason is the error of the loader's fault, named after the
+// file, and that error's reason is the file's own error (a failed or short read) or the opener's.
+TEST_F(MessageCatalogLoad, FailedStartNamesTheFaultAndTheFilesError) {
+  CatalogImage odd = NumberedCatalog();
+  odd.offsets[991] = 1;
+  CatalogImage outside = NumberedCatalog();
+  outside.offsets[991] = outside.textSize;
+  CatalogImage unterminated = NumberedCatalog();
+  unterminated.block.resize(unterminated.block.size() - 2);
+  unterminated.textSize -= 2;
+  CatalogImage cut = NumberedCatalog();
   const struct {
     const char* what;
     Fault fault;
+    int faultyRead;
     std::string bytes;
-    std::uint32_t reasonCode;  // 0: no reason
-  } cases[] = {{"read error", Fault::kReadError, NumberedCatalog().Bytes(), 0x00040001},
-               {"wrong count", Fault::kNone, NumberedCatalog(991).Bytes(), 0}};
+    std::uint32_t code;        // the reason's
+    std::uint32_t causeCode;   // the reason's reason's; 0: none
+  } cases[] = {
+      {"a read error in the header", Fault::kReadError, 1, NumberedCatalog().Bytes(), 0x00040203,
+       0x00040001},
+      {"a file shorter than its header", Fault::kNone, 0, cut.Bytes().substr(0, 7), 0x00040203,
+       0x00040002},
+      {"991 entries", Fault::kNone, 0, NumberedCatalog(991).Bytes(), 0x00040204, 0},
+      {"a read error in the offsets", Fault::kReadError, 2, NumberedCatalog().Bytes(), 0x00040205,
+       0x00040001},
+      {"offsets cut short", Fault::kShortRead, 2, NumberedCatalog().Bytes(), 0x00040205,
+       0x00040002},
+      {"a read error in the text block", Fault::kReadError, 3, NumberedCatalog().Bytes(),
+       0x00040207, 0x00040001},
+      {"a text block one byte short", Fault::kShortRead, 3, NumberedCatalog().Bytes(), 0x00040207,
+       0x00040002},
+      {"an odd offset", Fault::kNone, 0, odd.Bytes(), 0x00040208, 0},
+      {"an offset at the end of the block", Fault::kNone, 0, outside.Bytes(), 0x00040209, 0},
+      {"the last text without its terminator", Fault::kNone, 0, unterminated.Bytes(), 0x00040209,
+       0},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     served = ServedFile();
     served.fault = c.fault;
-    served.faultyRead = 2;
+    served.faultyRead = c.faultyRead;
     served.bytes = c.bytes;
     try {
       Common::StartMessageCatalog();
       ADD_FAILURE() << "loaded";
     } catch (const Error& error) {
       EXPECT_EQ(error.code(), 0x00040001u);
-      EXPECT_EQ(Common::Reason(error).code(), c.reasonCode);
+      const Error why = Common::Reason(error);
+      EXPECT_EQ(why.code(), c.code);
+      EXPECT_EQ(WideString(why.GetWide("token")), u"hollin.msg");
+      EXPECT_FALSE(why.Message().empty());
+      EXPECT_EQ(Common::Reason(why).code(), c.causeCode);
     }
   }
+}
+
+// Without a file there is nothing to read: the opener's error, if any, is the reason.
+TEST_F(MessageCatalogLoad, FileThatCannotBeOpenedIsItsOwnFault) {
+  const struct {
+    const char* what;
+    Error openError;
+  } cases[] = {{"an opener that says why", Error(9, 0x00040011)},
+               {"an opener that says nothing", Error()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    served.exists = false;
+    served.openError = c.openError;
+    Error why;
+    std::unique_ptr<unsigned char[]> block;
+    EXPECT_FALSE(Common::LoadMessageCatalog("hollin.msg", CatalogTable(), 992, block, &why));
+    EXPECT_EQ(why.code(), 0x00040202u);
+    EXPECT_EQ(Common::Reason(why).code(), c.openError.code());
+  }
+  Common::catalogFileOpener = nullptr;
+  Error why;
+  std::unique_ptr<unsigned char[]> block;
+  EXPECT_FALSE(Common::LoadMessageCatalog("hollin.msg", CatalogTable(), 992, block, &why));
+  EXPECT_EQ(why.code(), 0x00040201u);
 }
 
 TEST_F(MessageCatalogLoad, FailsWithoutAnOpenerOrAFile) {
@@ -363,7 +441,7 @@ TEST_F(MessageCatalogLoad, FailsWithoutAnOpenerOrAFile) {
 }
 
 TEST_F(MessageCatalogLoad, ErrorOfTheOpenerItselfLeavesTheLoad) {
-  Common::catalogFileOpener = [](const char*) -> std::unique_ptr<Common::si_file> {
+  Common::catalogFileOpener = [](const char*, Error*) -> std::unique_ptr<Common::si_file> {
     throw Error(7, 0x00000001);
   };
   try {

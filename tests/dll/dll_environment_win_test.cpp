@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/scoped_handle_win.h"
+#include "debug_strings_win.h"
 #include "errors/counting_record.h"
 #include "errors/long_text_expectation.h"
 #include "placed_plugin_win.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using PlatformTest::SavedRegistryValue;
+using PluginTest::DebugStrings;
 using PluginTest::BuildFolder;
 using PluginTest::PlacedPlugin;
 
@@ -122,7 +124,8 @@ TEST(DllEnvironment, ResourceLibraryWithoutAnExport) {
       {"CloseResourceDataFileApi", kLoads}, {"OpenResourceFileExtApi", kFails},
       {"OpenResourceFileZipApi", kLoads},   {"ReadResourceFileApi", kFails},
       {"SizeResourceFileApi", kLoads},      {"RewindResourceFileApi", kLoads},
-      {"GetResourceFileErrorApi", kLoads},  {"CloseResourceFileApi", kLoads},
+      {"GetResourceFileErrorApi", kLoads},  {"GetResourceOpenErrorApi", kLoads},
+      {"CloseResourceFileApi", kLoads},
   };
   const std::string plugin = BuiltPlugin();
   for (const auto& row : rows) {
@@ -161,6 +164,7 @@ TEST(DllEnvironment, ResourceLibraryWhoseOperationFails) {
       {L"SizeResourceFileApi", kLoads},
       {L"RewindResourceFileApi", kLoads},
       {L"GetResourceFileErrorApi", kLoads},
+      {L"GetResourceOpenErrorApi", kLoads},
   };
   PlacedPlugin placed(L"steered");
   placed.PlaceModule(BuiltPlugin());
@@ -438,39 +442,6 @@ TEST(DllEnvironment, UnreadableKeysReadAsEmpty) {
 // ---------------------------------------------------------------------------------------------
 // Failed loads
 
-// The debug strings that this process writes while one lives, caught as the exception that
-// OutputDebugString raises for a debugger: the wide form where the system raises one (Windows),
-// else the narrow one (Wine turns a wide string into a narrow one first).
-class DebugStrings {
- public:
-  DebugStrings() : handler_(AddVectoredExceptionHandler(1, &Catch)) { Lines().clear(); }
-  ~DebugStrings() { RemoveVectoredExceptionHandler(handler_); }
-  DebugStrings(const DebugStrings&) = delete;
-  DebugStrings& operator=(const DebugStrings&) = delete;
-
-  static std::vector<std::wstring>& Lines() {
-    static std::vector<std::wstring> lines;
-    return lines;
-  }
-
- private:
-  static LONG CALLBACK Catch(EXCEPTION_POINTERS* pointers) {
-    const EXCEPTION_RECORD& record = *pointers->ExceptionRecord;
-    static bool wide = false;
-    if (record.ExceptionCode == 0x4001000A && record.NumberParameters >= 2) {  // wide
-      wide = true;
-      Lines().emplace_back(reinterpret_cast<const wchar_t*>(record.ExceptionInformation[1]));
-    } else if (record.ExceptionCode == DBG_PRINTEXCEPTION_C && record.NumberParameters >= 2 &&
-               !wide) {
-      const char* text = reinterpret_cast<const char*>(record.ExceptionInformation[1]);
-      Lines().emplace_back(text, text + std::strlen(text));
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-
-  PVOID handler_;
-};
-
 // A failed start-up says why before the load fails: one debug line with the module's path, the
 // step that failed and the error's long text on one line.
 TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
@@ -499,9 +470,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
     PlaceEnvironment(placed, row.module, row.resourceLibrary, value, row.registered);
     const DebugStrings strings;
     ASSERT_EQ(placed.LoadError(), kFails);
-    std::vector<std::wstring> ours;
-    for (const std::wstring& line : DebugStrings::Lines())
-      if (line.rfind(L"hollin: ", 0) == 0) ours.push_back(line);
+    const std::vector<std::wstring> ours = DebugStrings::LibraryLines();
     ASSERT_EQ(ours.size(), 1u);
     const std::wstring& line = ours[0];
     SCOPED_TRACE(std::string(line.begin(), line.end()));
@@ -518,7 +487,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
   value.Remove();
   const DebugStrings strings;
   EXPECT_EQ(placed.LoadError(), kLoads);
-  for (const std::wstring& line : DebugStrings::Lines()) EXPECT_NE(line.rfind(L"hollin: ", 0), 0u);
+  EXPECT_TRUE(DebugStrings::LibraryLines().empty());
 }
 
 // Each way the start-up fails, two hundred times in this process: every load fails, and the

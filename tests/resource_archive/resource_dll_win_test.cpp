@@ -52,6 +52,8 @@ struct ResourceLibrary {
         size(Bind<Resources::SizeResourceFileFunction>(m, "SizeResourceFileApi")),
         rewind(Bind<Resources::RewindResourceFileFunction>(m, "RewindResourceFileApi")),
         getError(Bind<Resources::GetResourceFileErrorFunction>(m, "GetResourceFileErrorApi")),
+        getOpenError(
+            Bind<Resources::GetResourceOpenErrorFunction>(m, "GetResourceOpenErrorApi")),
         close(Bind<Resources::CloseResourceFileFunction>(m, "CloseResourceFileApi")) {}
 
   Windows::ScopedModule module;
@@ -68,6 +70,7 @@ struct ResourceLibrary {
   Resources::SizeResourceFileFunction size;
   Resources::RewindResourceFileFunction rewind;
   Resources::GetResourceFileErrorFunction getError;
+  Resources::GetResourceOpenErrorFunction getOpenError;
   Resources::CloseResourceFileFunction close;
 };
 
@@ -208,21 +211,27 @@ TEST_F(ResourceDll, WhatCannotBeOpenedGivesNoHandle) {
   encrypted.members.push_back(member);
   const std::wstring locked = Write(L"encrypted.dll", encrypted.Build());
   const std::wstring absent = folder + L"\\absent.dll";
+  // Through a context, the open's error says why, the member's name as "token"; the arguments
+  // that the export refuses before it opens anything (code 0 here) leave the error alone.
   struct Case {
     const char* label;
     const wchar_t* path;
     const char* member;
+    std::uint32_t code;
+    std::uint64_t systemCode;  // the reason's "code", 0 for no reason
   };
   const Case cases[] = {
-      {"a member the archive lacks", module.c_str(), "hollin.msg"},
-      {"a name in other letter case", module.c_str(), "GREETING.TXT"},
-      {"no member name", module.c_str(), nullptr},
-      {"a file without an archive", plain.c_str(), "greeting.txt"},
-      {"an encrypted member", locked.c_str(), "secret.txt"},
-      {"a file that does not exist", absent.c_str(), "greeting.txt"},
-      {"no path", nullptr, "greeting.txt"},
+      {"a member the archive lacks", module.c_str(), "hollin.msg", 0x0004010B, 0},
+      {"a name in other letter case", module.c_str(), "GREETING.TXT", 0x0004010B, 0},
+      {"no member name", module.c_str(), nullptr, 0, 0},
+      {"a file without an archive", plain.c_str(), "greeting.txt", 0x00040101, 0},
+      {"an encrypted member", locked.c_str(), "secret.txt", 0x0004010C, 0},
+      {"a file that does not exist", absent.c_str(), "greeting.txt", 0x00040117, 0x80070002},
+      {"no path", nullptr, "greeting.txt", 0x00040117, 0},
   };
   Resources::ResourceDataFile context = library->initDataFile(nullptr);
+  unsigned char packed[Resources::kResourceErrorBufferSize];
+  EXPECT_EQ(library->getOpenError(context, packed, 0), 0);  // no open has failed yet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     for (Resources::ResourceDataFile withContext : {Resources::ResourceDataFile{}, context}) {
@@ -230,7 +239,18 @@ TEST_F(ResourceDll, WhatCannotBeOpenedGivesNoHandle) {
       EXPECT_EQ(library->openExt(&file, c.path, c.member, withContext), 0);
       EXPECT_EQ(file, nullptr);
     }
+    if (c.code == 0) continue;
+    std::memset(packed, 0xCC, sizeof packed);
+    EXPECT_EQ(library->getOpenError(context, packed, 1), 0);  // flags other than 0
+    ASSERT_NE(library->getOpenError(context, packed, 0), 0);
+    const Common::Error error = Common::UnpackError(packed, sizeof packed);
+    EXPECT_EQ(error.code(), c.code);
+    EXPECT_EQ(std::wstring(error.GetWide("token")),
+              std::wstring(c.member, c.member + std::strlen(c.member)));
+    EXPECT_FALSE(error.Message().empty());
+    EXPECT_EQ(Common::Reason(error).GetNumber("code"), c.systemCode);
   }
+  EXPECT_EQ(library->getOpenError(nullptr, packed, 0), 0);  // without a context, no report
   library->closeDataFile(context);
   EXPECT_EQ(library->openExt(nullptr, module.c_str(), "greeting.txt", nullptr), 0);
 }
@@ -249,7 +269,7 @@ TEST_F(ResourceDll, FailedReadHandsOutItsErrorPacked) {
   EXPECT_EQ(library->getError(file, packed, 1), 0);  // flags other than 0
   ASSERT_NE(library->getError(file, packed, 0), 0);
   const Common::Error error = Common::UnpackError(packed, sizeof packed);
-  EXPECT_EQ(error.code(), 0x00040001u);
+  EXPECT_EQ(error.code(), 0x00040116u);  // the CRC-32's own fault
   EXPECT_EQ(std::wstring(error.GetWide("token")), L"bad-crc.txt");
   EXPECT_NE(error.Message().find(L"CRC-32"), std::wstring::npos) << error.Message();
   EXPECT_STREQ(error.GetNarrow("$module"), "hollin_vsa64_3223");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,9 +28,12 @@ std::map<WideString, std::string>& Files() {
 }
 int opens = 0;
 
-std::unique_ptr<ByteSource> OpenFromMemory(const WideString& path) {
+constexpr std::int32_t kFileNotFound = 2;
+
+std::unique_ptr<ByteSource> OpenFromMemory(const WideString& path, std::int32_t& systemError) {
   ++opens;
   const auto found = Files().find(path);
+  systemError = found == Files().end() ? kFileNotFound : 0;
   if (found == Files().end()) return nullptr;
   return std::make_unique<MemoryByteSource>(found->second.data(), found->second.size());
 }
@@ -51,22 +55,32 @@ class ResourceFiles : public testing::Test {
     Files()[kModule] = archive.Build();
   }
 
-  std::shared_ptr<const ResourceArchive::OpenedArchive> Open() {
+  ResourceArchive::ArchiveOpening Open() {
     return ResourceArchive::OpenArchive(&OpenFromMemory, kModule, ArchivePlacement::kAppended);
   }
+
+  // The member `name` of the module's archive; null with why in `failure`.
+  std::unique_ptr<ResourceArchive::ResourceFile> OpenMember(const char* name) {
+    return ResourceArchive::OpenMember(Open(), name, failure);
+  }
+
+  Common::Error failure;
 };
 
 TEST_F(ResourceFiles, CacheOpensEachArchiveOnceAndRetriesOneThatFailed) {
   ArchiveCache cache(&OpenFromMemory);
-  const auto first = cache.Get(kModule, ArchivePlacement::kAppended);
+  const auto first = cache.Get(kModule, ArchivePlacement::kAppended).archive;
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(cache.Get(kModule, ArchivePlacement::kAppended), first);
+  EXPECT_EQ(cache.Get(kModule, ArchivePlacement::kAppended).archive, first);
   EXPECT_EQ(opens, 1);
 
   const WideString later = HOLLIN_WIDE("C:\\later.dll");
-  EXPECT_EQ(cache.Get(later, ArchivePlacement::kAppended), nullptr);
+  const ResourceArchive::ArchiveOpening missing = cache.Get(later, ArchivePlacement::kAppended);
+  EXPECT_EQ(missing.archive, nullptr);
+  EXPECT_EQ(missing.fault, ResourceArchive::ArchiveFault::kFileNotOpened);
+  EXPECT_EQ(missing.systemError, kFileNotFound);
   Files()[later] = FixtureArchive{"", false, {{"m", "x", true}}, ""}.Build();
-  EXPECT_NE(cache.Get(later, ArchivePlacement::kAppended), nullptr);
+  EXPECT_NE(cache.Get(later, ArchivePlacement::kAppended).archive, nullptr);
   EXPECT_EQ(opens, 3);
 }
 
@@ -76,7 +90,7 @@ TEST_F(ResourceFiles, CacheSharedBetweenThreadsOpensTheArchiveOnce) {
   std::vector<std::thread> threads;
   for (auto& slot : seen)
     threads.emplace_back(
-        [&cache, &slot] { slot = cache.Get(kModule, ArchivePlacement::kAppended); });
+        [&cache, &slot] { slot = cache.Get(kModule, ArchivePlacement::kAppended).archive; });
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(opens, 1);
   for (const auto& archive : seen) EXPECT_EQ(archive, seen.front());
@@ -86,7 +100,7 @@ TEST_F(ResourceFiles, CacheSharedBetweenThreadsOpensTheArchiveOnce) {
 TEST_F(ResourceFiles, MemberStaysReadableAfterTheCacheIsGone) {
   auto cache = std::make_unique<ArchiveCache>(&OpenFromMemory);
   auto file = ResourceArchive::OpenMember(cache->Get(kModule, ArchivePlacement::kAppended),
-                                          "greeting.txt");
+                                          "greeting.txt", failure);
   ASSERT_NE(file, nullptr);
   cache.reset();
   std::string buffer(64, '\0');
@@ -100,7 +114,7 @@ TEST_F(ResourceFiles, MemberStaysReadableAfterTheCacheIsGone) {
 // A damaged member opens, but every read and rewind fails with its error, and not a byte of it
 // is handed out, however little is asked.
 TEST_F(ResourceFiles, DamagedMemberFailsEveryReadWithItsError) {
-  auto file = ResourceArchive::OpenMember(Open(), "bad-crc.txt");
+  auto file = OpenMember("bad-crc.txt");
   ASSERT_NE(file, nullptr);
   for (const std::uint64_t asked : {std::uint64_t{64}, std::uint64_t{4}}) {
     SCOPED_TRACE(asked);
@@ -110,14 +124,14 @@ TEST_F(ResourceFiles, DamagedMemberFailsEveryReadWithItsError) {
     EXPECT_EQ(got, 0u);
     EXPECT_EQ(buffer, std::string(64, '\xCC'));
     const Common::Error error = file->LastError();
-    EXPECT_EQ(error.code(), 0x00040001u);
+    EXPECT_EQ(error.code(), 0x00040116u);  // the CRC-32's own fault
     EXPECT_EQ(WideString(error.GetWide("token")), HOLLIN_WIDE("bad-crc.txt"));
     EXPECT_FALSE(file->Rewind());
   }
 }
 
 TEST_F(ResourceFiles, RewindStartsAgain) {
-  auto file = ResourceArchive::OpenMember(Open(), "greeting.txt");
+  auto file = OpenMember("greeting.txt");
   ASSERT_NE(file, nullptr);
   std::string buffer(64, '\0');
   std::uint32_t got = 0;
@@ -128,16 +142,40 @@ TEST_F(ResourceFiles, RewindStartsAgain) {
   EXPECT_EQ(buffer.substr(0, got), whole.substr(0, 4));
 }
 
-TEST_F(ResourceFiles, OnlyReadableMembersOpen) {
-  EXPECT_EQ(ResourceArchive::OpenMember(Open(), "missing.txt"), nullptr);
-  EXPECT_EQ(ResourceArchive::OpenMember(nullptr, "greeting.txt"), nullptr);
-  EXPECT_EQ(ResourceArchive::OpenArchive(&OpenFromMemory, HOLLIN_WIDE("C:\\none.dll"),
-                                         ArchivePlacement::kAppended),
-            nullptr);
+// What cannot be opened gives no member, and the error says why, named after the member: the
+// archive's fault when there is none, else the member's.
+TEST_F(ResourceFiles, OnlyReadableMembersOpenAndTheFailureSaysWhy) {
+  FixtureMember encrypted("secret.txt", "data", true);
+  encrypted.flags = 1;
+  FixtureArchive archive;
+  archive.prefix = "MZ";
+  archive.members = {encrypted};
+  Files()[HOLLIN_WIDE("C:\\encrypted.dll")] = archive.Build();
   Files()[HOLLIN_WIDE("C:\\plain.dll")] = "MZ and no archive";
-  EXPECT_EQ(ResourceArchive::OpenArchive(&OpenFromMemory, HOLLIN_WIDE("C:\\plain.dll"),
-                                         ArchivePlacement::kAppended),
-            nullptr);
+  const struct {
+    const char* label;
+    WideString path;
+    const char* member;
+    std::uint32_t code;
+    std::uint32_t reasonCode;  // 0: no reason
+  } cases[] = {
+      {"a member the archive lacks", kModule, "missing.txt", 0x0004010B, 0},
+      {"an encrypted member", HOLLIN_WIDE("C:\\encrypted.dll"), "secret.txt", 0x0004010C, 0},
+      {"a file without an archive", HOLLIN_WIDE("C:\\plain.dll"), "m.txt", 0x00040101, 0},
+      // The system's error as the reason: ERROR_FILE_NOT_FOUND as an HRESULT's code.
+      {"a file that cannot be opened", HOLLIN_WIDE("C:\\none.dll"), "m.txt", 0x00040117, 0xFFF0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    failure = Common::Error();
+    const ResourceArchive::ArchiveOpening opening =
+        ResourceArchive::OpenArchive(&OpenFromMemory, c.path, ArchivePlacement::kAppended);
+    EXPECT_EQ(ResourceArchive::OpenMember(opening, c.member, failure), nullptr);
+    EXPECT_EQ(failure.code(), c.code);
+    EXPECT_EQ(WideString(failure.GetWide("token")),
+              WideString(c.member, c.member + std::strlen(c.member)));
+    EXPECT_EQ(Common::Reason(failure).code(), c.reasonCode);
+  }
 }
 
 TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {

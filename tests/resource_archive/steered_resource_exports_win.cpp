@@ -39,6 +39,7 @@ std::remove_pointer_t<Resources::ReadResourceFileFunction> ReadResourceFileApi;
 std::remove_pointer_t<Resources::SizeResourceFileFunction> SizeResourceFileApi;
 std::remove_pointer_t<Resources::RewindResourceFileFunction> RewindResourceFileApi;
 std::remove_pointer_t<Resources::GetResourceFileErrorFunction> GetResourceFileErrorApi;
+std::remove_pointer_t<Resources::GetResourceOpenErrorFunction> GetResourceOpenErrorApi;
 
 // Each fails as the library itself does: a null handle stored, a zero or null result.
 
@@ -113,6 +114,11 @@ unsigned char SteeredRewindResourceFileApi(Resources::ResourceFile file) {
 unsigned char SteeredGetResourceFileErrorApi(Resources::ResourceFile file, unsigned char* buffer,
                                              std::uint32_t flags) {
   return Fails("GetResourceFileErrorApi") ? 0 : GetResourceFileErrorApi(file, buffer, flags);
+}
+
+unsigned char SteeredGetResourceOpenErrorApi(Resources::ResourceDataFile dataFile,
+                                             unsigned char* buffer, std::uint32_t flags) {
+  return Fails("GetResourceOpenErrorApi") ? 0 : GetResourceOpenErrorApi(dataFile, buffer, flags);
 }
 
 }  // extern "C"

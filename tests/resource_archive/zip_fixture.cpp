@@ -71,10 +71,19 @@ std::string PeHeaders(bool wide, std::uint32_t directories) {
 
 std::size_t SecurityDirectoryAt(bool wide) { return kPeHeadersAt + 4 + 20 + (wide ? 112 : 96) + 4 * 8; }
 
-std::string Signed(std::string file, std::size_t tableSize, bool wide) {
+std::size_t SecurityDirectoryOf(const std::string& module) {
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(module.at(at)); };
+  const std::size_t headers =
+      byte(0x3C) | byte(0x3D) << 8 | byte(0x3E) << 16 | static_cast<std::size_t>(byte(0x3F)) << 24;
+  const bool wide = (byte(headers + 24) | byte(headers + 25) << 8) == 0x20B;
+  return headers + 4 + 20 + (wide ? 112 : 96) + 4 * 8;
+}
+
+std::string Signed(std::string file, std::size_t tableSize) {
+  const std::size_t directory = SecurityDirectoryOf(file);
   file.append((8 - file.size() % 8) % 8, '\0');
-  Put32(file, SecurityDirectoryAt(wide), static_cast<std::uint32_t>(file.size()));
-  Put32(file, SecurityDirectoryAt(wide) + 4, static_cast<std::uint32_t>(tableSize));
+  Put32(file, directory, static_cast<std::uint32_t>(file.size()));
+  Put32(file, directory + 4, static_cast<std::uint32_t>(tableSize));
   std::string table(tableSize, '\x5A');
   if (tableSize >= 8) {
     Put32(table, 0, static_cast<std::uint32_t>(tableSize));  // dwLength
@@ -102,8 +111,8 @@ std::string FixtureArchive::Build() const {
 
     Le(archive, 0x04034B50, 4);
     Le(archive, 20, 2);
-    Le(archive, m.flags, 2);
-    Le(archive, method, 2);
+    Le(archive, m.localFlags.value_or(m.flags), 2);
+    Le(archive, m.localMethod.value_or(method), 2);
     Le(archive, 0, 4);  // time and date
     Le(archive, m.localCrc.value_or(crc), 4);
     Le(archive, m.localCompressedSize.value_or(compressed), 4);

@@ -25,6 +25,8 @@ struct FixtureMember {
   std::uint16_t flags = 0;
   std::string centralExtra;           // extra field of the directory entry
   std::optional<std::string> localName;  // the local header's name, when it differs
+  std::optional<std::uint16_t> localMethod;  // the local header's method, when it differs
+  std::optional<std::uint16_t> localFlags;   // the local header's flags, when they differ
   // The local header's CRC-32 and sizes, when they differ from the declared ones.
   std::optional<std::uint32_t> localCrc;
   std::optional<std::uint32_t> localCompressedSize;
@@ -56,9 +58,11 @@ constexpr std::size_t kEndRecordSize = 22;
 // (number 4, a file offset and a size) lies at SecurityDirectoryAt(wide).
 std::string PeHeaders(bool wide = true, std::uint32_t directories = 16);
 std::size_t SecurityDirectoryAt(bool wide = true);
-// `file` signed as a signing tool leaves it: zero bytes up to the next multiple of 8, then a
-// certificate table of `tableSize` bytes, which the security directory names.
-std::string Signed(std::string file, std::size_t tableSize = 24, bool wide = true);
+// Where the security directory of the PE module `module` lies, found through its headers.
+std::size_t SecurityDirectoryOf(const std::string& module);
+// The PE module `file` signed as a signing tool leaves it: zero bytes up to the next multiple of
+// 8, then a certificate table of `tableSize` bytes, which the security directory names.
+std::string Signed(std::string file, std::size_t tableSize = 24);
 
 void Put16(std::string& bytes, std::size_t at, std::uint16_t value);
 void Put32(std::string& bytes, std::size_t at, std::uint32_t value);
