@@ -23,6 +23,7 @@ using Serialization::PacketNode;
 
 // Field values of the kinds packets carry: numbers, words, texts with spaces and markup,
 // non-ASCII and the odd multi-line text.
+// clang-format off
 const char16_t* const kValues[] = {
     u"4294967295", u"Job finished", u"C:\\Jobs\\queue 7\\input.dat", u"x < y & y > z",
     u"d\u00E9j\u00E0 vu \u20AC 12", u"-0.250000", u"first line\nsecond line", u"  padded  ",
@@ -34,6 +35,7 @@ WideString Wide(const char16_t* text) {
   for (; *text != 0; ++text) wide += static_cast<Common::WideChar>(*text);
   return wide;
 }
+// clang-format on
 
 // About 3000 elements: 250 objects with a version attribute, each with 11 fields, one of which
 // holds a nested object.

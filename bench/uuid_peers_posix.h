@@ -1,5 +1,5 @@
 #pragma once
-// libuuid's random identifiers, the native peer of GenerateUuid and FormatUuid.
+// POSIX: libuuid's random identifiers, the native peer of GenerateUuid and FormatUuid.
 
 #include <uuid/uuid.h>
 

@@ -5,12 +5,6 @@
 # what comes before it, so the archive is appended first and the file signed after; anything
 # appended or stripped after signing breaks the signature. Stripping drops the appended archive
 # too, so the stripped form is stripped before the archive is appended.
-set(HOLLIN_SIGNING_CERTIFICATE "" CACHE FILEPATH
-    "PEM certificate that signs hollin.dll and resource.dll (osslsigncode); empty: nothing is signed")
-set(HOLLIN_SIGNING_KEY "" CACHE FILEPATH "PEM private key of HOLLIN_SIGNING_CERTIFICATE")
-set(HOLLIN_SIGNING_TIMESTAMP_URL "" CACHE STRING
-    "RFC 3161 time-stamp server that counter-signs the signatures; empty: no time stamp")
-
 if(HOLLIN_SIGNING_CERTIFICATE OR HOLLIN_SIGNING_KEY)
   if(NOT HOLLIN_SIGNING_CERTIFICATE OR NOT HOLLIN_SIGNING_KEY)
     message(FATAL_ERROR "HOLLIN_SIGNING_CERTIFICATE and HOLLIN_SIGNING_KEY are set together")

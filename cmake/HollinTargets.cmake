@@ -1,10 +1,11 @@
 # One static library per subsystem, one helper to make each of them.
 
-option(HOLLIN_TESTS "Build the tests" ON)
-set(HOLLIN_SANITIZE "" CACHE STRING "Sanitizers for the native builds, e.g. address,undefined or thread")
-
 add_library(hollin_build_flags INTERFACE)
 target_compile_options(hollin_build_flags INTERFACE -Wall -Wextra)
+if(HOLLIN_WARNINGS_AS_ERRORS)
+  # Only this build's own targets: a host that compiles the public headers keeps its own flags.
+  target_compile_options(hollin_build_flags INTERFACE $<BUILD_INTERFACE:-Werror>)
+endif()
 if(HOLLIN_SANITIZE)
   target_compile_options(hollin_build_flags INTERFACE
     -fsanitize=${HOLLIN_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)

@@ -5,11 +5,20 @@ endif()
 
 include(GoogleTest)
 
-if(CMAKE_CROSSCOMPILING)
-  # Debian ships GoogleTest only for Linux; the Windows build compiles it from source.
+# An installed GoogleTest for the target first; Debian ships one only for Linux, so the Windows
+# build compiles it from HOLLIN_GOOGLETEST_SOURCE_DIR.
+find_package(GTest)
+if(NOT GTest_FOUND)
+  if(NOT EXISTS ${HOLLIN_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest for this build: find_package(GTest) found none and "
+      "HOLLIN_GOOGLETEST_SOURCE_DIR (${HOLLIN_GOOGLETEST_SOURCE_DIR}) holds no source tree")
+  endif()
   set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(${HOLLIN_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+endif()
+
+if(CMAKE_CROSSCOMPILING)
 
   # Every Windows program of the build runs in the build's own Wine prefix, never ~/.wine.
   set(HOLLIN_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
@@ -18,8 +27,6 @@ if(CMAKE_CROSSCOMPILING)
     @ONLY FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
     WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
-else()
-  find_package(GTest REQUIRED)
 endif()
 
 # The lock of every test that reads or writes the shipped component directories' key under HKLM:

@@ -25,6 +25,7 @@ class Input {
   // a byte with the top bit set takes a raw unit from the next two bytes instead, legal in XML
   // or not.
   Common::WideString PacketText() {
+    // clang-format off
     static const Common::WideChar kUnits[] = {
         ' ', '\t', '\n', '\r', '<', '&', '"', '>', ']', '\'', '-', 'a', 'Z',
         '0', 0x00E9, 0x07FF, 0x0800, 0x20AC, 0xFFFD, 0xD83D, 0xDE00, 0x0001};
@@ -38,6 +39,7 @@ class Input {
         text += kUnits[b % (sizeof kUnits / sizeof kUnits[0])];
       }
     }
+    // clang-format on
     return text;
   }
 

@@ -15,7 +15,7 @@
 #include "serialization/xml_text_writer.h"
 #include "streams/buf_ofile.h"
 // The readers of the round-trip tests.
-#include "serialization/packet_readers.h"
+#include "support/packet_readers.h"
 
 namespace {
 

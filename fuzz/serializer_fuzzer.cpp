@@ -18,10 +18,10 @@
 
 #include "errors/packed_error.h"
 #include "fuzz_input.h"
-#include "serialization/base64_reference.h"
 #include "serialization/packet_format.h"
-#include "serialization/packet_readers.h"
 #include "serialization/xml_packet_serializer.h"
+#include "support/base64_reference.h"
+#include "support/packet_readers.h"
 
 namespace {
 

@@ -4,6 +4,8 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ python3 zip unzip
+  # tools/check-format.sh
+  clang-format git
   # the archive reader and append-archive natively (the Windows build has libz-mingw-w64-dev)
   zlib1g-dev
   # the time tests convert in a named zone (TZ=America/New_York)

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks that src/ reads bottom to top, then builds every preset and runs every test suite:
+# Checks the layering of every C++ folder, then builds every preset and runs every test suite:
 # native, native-asan, native-tsan, the Windows build under Wine, the fuzz targets replaying
 # their seed corpora, and the native tests again under valgrind's memcheck.
 set -euo pipefail

@@ -1,5 +1,5 @@
-// The memory one pending event holds: the heap in use (glibc's own count) grows by this much per
-// event queued while no handler is installed, the queue's own storage included.
+// POSIX: the memory one pending event holds: the heap in use (glibc's own count) grows by this much
+// per event queued while no handler is installed, the queue's own storage included.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -1,6 +1,6 @@
-// Queueing events while no handler is installed: the time per event as the queue grows, beside
-// a std::vector of the same records. Growth relocates every waiting event, so a record that only
-// copies pays for all of its texts and buffers again at each growth.
+// POSIX: queueing events while no handler is installed: the time per event as the queue grows,
+// beside a std::vector of the same records. Growth relocates every waiting event, so a record that
+// only copies pays for all of its texts and buffers again at each growth.
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-// Heap allocations per trace, counted by this binary's own global operator new: every buffer of
-// the event, the serializer, its tree and its output. Natively only: hollin.dll allocates
+// POSIX: heap allocations per trace, counted by this binary's own global operator new: every buffer
+// of the event, the serializer, its tree and its output. Natively only: hollin.dll allocates
 // through its own run-time library, out of the host's sight.
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-// Native: the library's portable code linked into the benchmark, entered through the same
-// exports that hollin.dll has, after the start-up steps that the portable code needs.
+// POSIX: the library's portable code linked into the benchmark, entered through the same exports
+// that hollin.dll has, after the start-up steps that the portable code needs.
 
 #include "trace_target.h"
 

@@ -63,7 +63,7 @@ static_assert(sizeof(ErrorRecord) == 32, "kind data starts at offset 32");
 #undef GetMessage
 struct ErrorKind {
   void (*Destroy)(ErrorRecord* record);              // frees the record when refCount reaches 0
-  ErrorRecord* (*Clone)(const ErrorRecord* record);  // refCount 1, no reason; null when out of memory
+  ErrorRecord* (*Clone)(const ErrorRecord* record);  // refCount 1, no reason; null without memory
   union {  // empty when none; a null slot counts as an empty message
     void (*GetMessage)(const ErrorRecord* record, Hollin::WideString& out);
     void (*GetMessageW)(const ErrorRecord* record, Hollin::WideString& out);

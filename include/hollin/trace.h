@@ -44,7 +44,7 @@ enum TraceKind : std::uint32_t {
   kTraceWideText = 4,    // pointer to zero-terminated UTF-16 text; null renders empty
   kTraceInt64 = 5,
   kTraceUInt64 = 6,
-  kTraceNarrowText = 7,  // pointer to zero-terminated 8-bit text, read as Latin-1; null renders empty
+  kTraceNarrowText = 7,  // pointer to zero-terminated 8-bit text, read as Latin-1; null: empty
   kTraceBoolean = 8,     // one byte, rendered as its decimal number
 };
 

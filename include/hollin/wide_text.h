@@ -6,7 +6,9 @@
 #include <string>
 
 // The library and its host exchange libstdc++ strings, vectors and maps that each side reads in
-// place, so a host must use the same standard library and the same 64-bit layout.
+// place, so a host must use the same standard library and the same 64-bit layout. The messages
+// stay on one line each, as the compiler prints them.
+// clang-format off
 #if defined(_WIN32) && !(defined(_WIN64) && defined(__GLIBCXX__))
 #error "hollin needs a 64-bit Windows host built with mingw-w64 g++ and libstdc++, the toolchain of hollin.dll"
 #endif
@@ -18,6 +20,7 @@
 #if defined(_GLIBCXX_DEBUG)
 #error "hollin cannot be used with -D_GLIBCXX_DEBUG: the event record holds libstdc++'s normal vector and map, not its debug ones"
 #endif
+// clang-format on
 
 namespace Hollin {
 

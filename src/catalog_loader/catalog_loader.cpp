@@ -6,6 +6,7 @@
 
 #include "catalog_loader/catalog_fault.h"
 #include "catalog_loader/message_catalog_format.h"
+#include "core/byte_order.h"
 #include "errors/error.h"
 #include "streams/read_exactly.h"
 
@@ -15,11 +16,6 @@ namespace {
 // The offsets are read into the upper half of the table and widened into pointers in place.
 static_assert(sizeof(const WideChar*) == 2 * kMessageCatalogOffsetSize,
               "each entry's pointer has room for two offsets");
-
-std::uint32_t Little32(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
-}
 
 // The number of bytes of `block` up to and including its last 16-bit zero, 0 when there is
 // none. A text that starts at an even offset below it ends inside the block.
@@ -78,8 +74,8 @@ CatalogFault LoadFrom(si_file& file, const WideChar** table, std::uint32_t expec
   unsigned char header[sizeof(MessageCatalogHeader)];
   ReadExactly(file, header, sizeof header);
   if (file.has_error()) return CatalogFault::kHeaderUnread;
-  const std::uint32_t count = Little32(header);
-  const std::uint32_t textSize = Little32(header + 4);
+  const std::uint32_t count = LoadLittle32(header);
+  const std::uint32_t textSize = LoadLittle32(header + 4);
   if (count != expectedCount) return CatalogFault::kWrongCount;
   const std::uint64_t offsetsSize = std::uint64_t{kMessageCatalogOffsetSize} * count;
   // The file's size is never asked: a resource library may fail or misreport it, and the reads
@@ -95,7 +91,7 @@ CatalogFault LoadFrom(si_file& file, const WideChar** table, std::uint32_t expec
   // are used in place as 16-bit units, so an odd offset is as damaged as one past the block.
   const std::uint32_t terminated = TerminatedLength(textBlock.get(), textSize);
   for (std::uint32_t i = 0; i < count; ++i) {
-    const std::uint32_t offset = Little32(offsets + kMessageCatalogOffsetSize * i);
+    const std::uint32_t offset = LoadLittle32(offsets + kMessageCatalogOffsetSize * i);
     if (offset % sizeof(WideChar) != 0) return CatalogFault::kOddOffset;
     if (offset >= terminated) return CatalogFault::kTextOutsideBlock;
     table[i] = reinterpret_cast<const WideChar*>(textBlock.get() + offset);

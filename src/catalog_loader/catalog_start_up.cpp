@@ -7,14 +7,13 @@
 #include "catalog_loader/catalog_loader.h"
 #include "errors/catalog.h"
 #include "errors/error.h"
+#include "streams/stream_errors.h"
 
 namespace Common {
 namespace {
 
 constexpr char kCatalogFileName[] = "hollin.msg";
 constexpr std::uint64_t kTagCatalogNotLoaded = 0x4D534743'00000001;
-// Only the start-up sequence sees it: the load of the library fails with it.
-constexpr std::uint32_t kCatalogNotLoadedCode = 0x00040001;  // a read failed
 
 // A plain pointer, not an owner with a destructor: the block is freed by the stop step, never
 // at process exit.
@@ -27,7 +26,9 @@ void StartMessageCatalog() {
   Error why;
   if (!LoadMessageCatalog(kCatalogFileName, CatalogTable(),
                           static_cast<std::uint32_t>(kCatalogEntryCount), block, &why)) {
-    Error failure(kTagCatalogNotLoaded, kCatalogNotLoadedCode);
+    // A failed read, which only the start-up sequence sees: the load of the library fails with
+    // it, and why the catalog was refused is its reason.
+    Error failure(kTagCatalogNotLoaded, kStreamReadFailedCode);
     SetReason(failure, why);
     throw failure;
   }

@@ -30,7 +30,7 @@ inline std::int32_t CompareExchangeCount(LockDetail::Int32& value, std::int32_t 
 }
 // A plain read for spinning: it may be stale and orders nothing, but it does not take the cache
 // line away from the owner the way a locked operation would.
-inline std::int32_t PeekCount(const LockDetail::Int32& value) { return value; }  // aligned: one read
+inline std::int32_t PeekCount(const LockDetail::Int32& value) { return value; }  // aligned: 1 read
 inline std::uint32_t ExchangeOwner(LockDetail::ThreadId& value, std::uint32_t replacement) {
   return static_cast<std::uint32_t>(InterlockedExchange(&value, static_cast<LONG>(replacement)));
 }

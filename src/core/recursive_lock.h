@@ -23,7 +23,7 @@ using Handle = std::atomic<void*>;
 #endif
 }  // namespace LockDetail
 
-// Aligned to 16 so that `count`, `recursion` and `owner`, all that an uncontended Lock and
+// Aligned to 16 so that `count_`, `recursion_` and `owner_`, all that an uncontended Lock and
 // Unlock touch, always share one cache line, wherever the lock is placed.
 class alignas(16) RecursiveLock {
  public:
@@ -40,10 +40,10 @@ class alignas(16) RecursiveLock {
 
   // Read-only views for diagnostics and tests.
   std::int32_t Count() const;
-  std::int32_t Recursion() const { return recursion; }
+  std::int32_t Recursion() const { return recursion_; }
   std::uint32_t Owner() const;
   bool HasEvent() const;
-  bool IsDisposed() const { return disposed; }
+  bool IsDisposed() const { return disposed_; }
 
  private:
   bool TakeWhileSpinning();
@@ -52,11 +52,11 @@ class alignas(16) RecursiveLock {
   void ReleaseEventIfUnused();
 
   // Field order and widths are fixed.
-  LockDetail::Int32 count{0};        // lock calls not yet unlocked, over all threads
-  std::int32_t recursion{0};         // owner's depth; touched only by the owner
-  LockDetail::ThreadId owner{0};     // OS thread id of the owner, 0 when free
-  LockDetail::Handle event{nullptr};  // auto-reset event, null, or the closing mark
-  bool disposed{false};
+  LockDetail::Int32 count_{0};         // lock calls not yet unlocked, over all threads
+  std::int32_t recursion_{0};          // owner's depth; touched only by the owner
+  LockDetail::ThreadId owner_{0};      // OS thread id of the owner, 0 when free
+  LockDetail::Handle event_{nullptr};  // auto-reset event, null, or the closing mark
+  bool disposed_{false};
 };
 
 // Holds a lock for a scope, also on the way out of an exception; a null lock does nothing.

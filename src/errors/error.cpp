@@ -1,5 +1,7 @@
 #include "errors/error.h"
 
+#include "errors/text_kinds.h"
+
 namespace Common {
 
 namespace {
@@ -27,6 +29,15 @@ void ReleaseErrorRecord(ErrorRecord* record) noexcept {
     record = reason;
   }
 }
+
+Error::Error(std::uint64_t lineTag, std::uint32_t code) noexcept
+    : Error(MakePlainError(lineTag, code)) {}
+
+Error::Error(std::uint64_t lineTag, std::uint32_t code, const char* message) noexcept
+    : Error(MakeMessageError(lineTag, code, message)) {}
+
+Error::Error(std::uint64_t lineTag, std::uint32_t code, const WideChar* message) noexcept
+    : Error(MakeMessageError(lineTag, code, message)) {}
 
 Error::Error(const Error& other) noexcept : record_(other.record_) { RetainErrorRecord(record_); }
 

@@ -17,11 +17,6 @@ std::size_t WideBytes(const WideChar* text) {
   return sizeof(WideChar) * (std::char_traits<WideChar>::length(text) + 1);
 }
 
-void Store32(unsigned char* record, std::size_t offset, std::size_t value) {
-  const auto value32 = static_cast<std::uint32_t>(value);
-  std::memcpy(record + offset, &value32, sizeof value32);
-}
-
 }  // namespace
 
 Error MakeNamedParameterError(std::uint64_t lineTag, std::uint32_t code, const WideChar* message,
@@ -41,11 +36,11 @@ Error MakeNamedParameterError(std::uint64_t lineTag, std::uint32_t code, const W
   unsigned char* const record = RecordStorage::Allocate(total);
   if (record == nullptr) return Error();
   std::memset(record, 0, total);
-  Store32(record, RecordStorage::kSizeOffset, total);
+  RecordStorage::StoreU32(record, RecordStorage::kSizeOffset, total);
   const std::uint64_t messageField = messageOffset;
   std::memcpy(record + kMessageField, &messageField, sizeof messageField);
   std::memcpy(record + messageOffset, message, WideBytes(message));
-  Store32(record, kNamesField, namesOffset);
+  RecordStorage::StoreU32(record, kNamesField, namesOffset);
   std::size_t name = namesOffset;
   std::size_t value = valuesOffset;
   for (std::size_t i = 0; i < count; ++i) {
@@ -53,7 +48,7 @@ Error MakeNamedParameterError(std::uint64_t lineTag, std::uint32_t code, const W
     const std::size_t nameLength = std::strlen(names[i]);
     std::memcpy(record + name, names[i], nameLength);
     name += nameLength;
-    Store32(record, kValueOffsets + 4 * i, value);
+    RecordStorage::StoreU32(record, kValueOffsets + 4 * i, value);
     record[value++] = kWideType;
     value += value % 2;  // wide text on an even offset
     std::memcpy(record + value, values[i], WideBytes(values[i]));

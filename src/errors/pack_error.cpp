@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/byte_order.h"
 #include "errors/packed_error.h"
 #include "errors/utf8.h"
 
@@ -15,7 +16,7 @@ constexpr unsigned char kZero = 0x00;
 
 bool AppendLittleEndian(Buffer& buffer, std::uint64_t value, std::size_t size) {
   unsigned char bytes[8];
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  StoreLittleEndian(bytes, value, size);
   return buffer.Append(bytes, size);
 }
 

@@ -32,6 +32,12 @@ inline std::uint64_t LoadU64(const ErrorRecord* record, std::size_t offset) {
   return value;
 }
 
+// A 32-bit field of a record being built, from a size or offset known to fit.
+inline void StoreU32(unsigned char* bytes, std::size_t offset, std::size_t value) {
+  const auto value32 = static_cast<std::uint32_t>(value);
+  std::memcpy(bytes + offset, &value32, sizeof value32);
+}
+
 inline void Store(unsigned char* bytes, std::size_t offset, const void* value, std::size_t size) {
   std::memcpy(bytes + offset, value, size);
 }

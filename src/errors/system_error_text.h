@@ -16,11 +16,16 @@ namespace Common {
 // A value with bit 28 set carries a native status, looked up without that bit in ntdll's table.
 void WindowsErrorMessage(const ErrorRecord* record, WideString& out);
 
-// Empty for 0; otherwise the whole text in the user's default language, line breaks included,
-// or "Unknown Win32 error" when the system has none. Native statuses are not told apart.
-WideString WindowsErrorText(std::uint32_t code);
-// The same text appended to `out`, for a caller that builds a longer text in place.
+// Appends nothing for 0; otherwise the whole text in the user's default language, line breaks
+// included, or "Unknown Win32 error" when the system has none. Native statuses are not told
+// apart.
 void AppendWindowsErrorText(std::uint32_t code, WideString& out);
+// The same text on its own.
+inline WideString WindowsErrorText(std::uint32_t code) {
+  WideString text;
+  AppendWindowsErrorText(code, text);
+  return text;
+}
 
 // Message table entries end in CR LF and one-line ones in a full stop, which read badly inside a
 // longer text: removes every CR, then one trailing LF, then a final full stop when no LF is left.

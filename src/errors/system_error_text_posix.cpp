@@ -11,10 +11,4 @@ void AppendWindowsErrorText(std::uint32_t code, WideString& out) {
   if (code != 0) out += HOLLIN_WIDE("Unknown Win32 error");
 }
 
-WideString WindowsErrorText(std::uint32_t code) {
-  WideString text;
-  AppendWindowsErrorText(code, text);
-  return text;
-}
-
 }  // namespace Common

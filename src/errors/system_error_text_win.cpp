@@ -62,10 +62,4 @@ void AppendWindowsErrorText(std::uint32_t code, WideString& out) {
   out += message.Text() != nullptr ? message.Text() : HOLLIN_WIDE("Unknown Win32 error");
 }
 
-WideString WindowsErrorText(std::uint32_t code) {
-  WideString text;
-  AppendWindowsErrorText(code, text);
-  return text;
-}
-
 }  // namespace Common

@@ -8,6 +8,7 @@
 #include "errors/error.h"
 #include "errors/module_name.h"
 #include "errors/record_storage.h"
+#include "errors/text_kinds.h"
 
 namespace Common {
 
@@ -187,14 +188,18 @@ void SetCatalogTextRange(const void* begin, const void* end) noexcept {
   catalogEnd = reinterpret_cast<std::uintptr_t>(end);
 }
 
-Error::Error(std::uint64_t lineTag, std::uint32_t code) noexcept
-    : Error(CreateRecord(kPlainKind, lineTag, code, {})) {}
+Error MakePlainError(std::uint64_t lineTag, std::uint32_t code) noexcept {
+  return CreateRecord(kPlainKind, lineTag, code, {});
+}
 
-Error::Error(std::uint64_t lineTag, std::uint32_t code, const char* message) noexcept
-    : Error(CreateRecord(kNarrowMessageKind, lineTag, code, {Narrow(message)})) {}
+Error MakeMessageError(std::uint64_t lineTag, std::uint32_t code, const char* message) noexcept {
+  return CreateRecord(kNarrowMessageKind, lineTag, code, {Narrow(message)});
+}
 
-Error::Error(std::uint64_t lineTag, std::uint32_t code, const WideChar* message) noexcept
-    : Error(CreateRecord(kWideMessageKind, lineTag, code, {Wide(message)})) {}
+Error MakeMessageError(std::uint64_t lineTag, std::uint32_t code,
+                       const WideChar* message) noexcept {
+  return CreateRecord(kWideMessageKind, lineTag, code, {Wide(message)});
+}
 
 Error MakePathError(std::uint64_t lineTag, std::uint32_t code, const WideChar* path) noexcept {
   return CreateRecord(kPathKind, lineTag, code, {Wide(path)});

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "core/byte_order.h"
 #include "errors/buffer.h"
 #include "errors/packed_error.h"
 #include "errors/record_storage.h"
@@ -20,12 +21,6 @@ namespace {
 using namespace UnpackedRecord;
 
 constexpr std::size_t kEntryHeadSize = 12;  // code and line tag
-
-std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t size) {
-  std::uint64_t value = 0;
-  for (std::size_t i = 0; i < size; ++i) value |= std::uint64_t{bytes[i]} << (8 * i);
-  return value;
-}
 
 // Position of the first 0x00 at or after `from`, or `length` when there is none. Sixteen bytes
 // at a time (both builds are x86-64, which always has SSE2): the C runtime of the Windows build
@@ -184,11 +179,6 @@ struct Measure {
   std::size_t Total() const { return ValuesOffset() + valuesSize; }
 };
 
-void Store32(unsigned char* record, std::size_t offset, std::size_t value) {
-  const auto value32 = static_cast<std::uint32_t>(value);
-  std::memcpy(record + offset, &value32, sizeof value32);
-}
-
 // Second pass: fills a zeroed record measured by `Measure`.
 struct Fill {
   unsigned char* record;
@@ -206,7 +196,7 @@ struct Fill {
     if (index != 0) record[names++] = ',';
     std::memcpy(record + names, parameter.name, parameter.nameLength);
     names += parameter.nameLength;
-    Store32(record, kValueOffsets + 4 * index++, values);
+    RecordStorage::StoreU32(record, kValueOffsets + 4 * index++, values);
     record[values++] = parameter.type;
     if (parameter.type == kWideType) {
       values += values % 2;
@@ -234,10 +224,10 @@ ErrorRecord* DecodeEntry(const unsigned char* bytes, std::size_t length, std::si
   DynamicBuffer buffer;
   if (!buffer.Append(nullptr, total)) return nullptr;
   unsigned char* record = buffer.Data();
-  Store32(record, RecordStorage::kSizeOffset, total);
+  RecordStorage::StoreU32(record, RecordStorage::kSizeOffset, total);
   const std::uint64_t messageOffset = measure.MessageOffset();
   std::memcpy(record + kMessageField, &messageOffset, sizeof messageOffset);
-  Store32(record, kNamesField, measure.NamesOffset());
+  RecordStorage::StoreU32(record, kNamesField, measure.NamesOffset());
 
   Fill fill{record, measure.MessageOffset(), measure.NamesOffset(), measure.ValuesOffset()};
   ScanEntry(bytes, length, p, end, fill);  // cannot fail: the same bytes passed the first scan

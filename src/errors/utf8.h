@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 as the packed error format and the XML writers use it: one wide unit at a time, with
-// surrogates encoded one by one and nothing above three bytes.
+// UTF-8 as the packed error format, the XML writers and the packet encodings use it: one wide
+// unit at a time, with surrogates encoded one by one and nothing above three bytes.
 
 #include <cstddef>
 #include <string>
@@ -15,6 +15,13 @@ void WideToUtf8(std::string& out, const WideChar* text, std::size_t maxCount);
 // Replaces `out` with the units decoded from `text`, up to its first 0x00 byte or `maxCount`
 // bytes. An invalid byte becomes "?" and the result is false.
 bool Utf8ToWide(WideString& out, const char* text, std::size_t maxCount);
+
+// Bytes of the UTF-8 form of the `count` units at `text`.
+std::size_t Utf8Size(const WideChar* text, std::size_t count);
+
+// Appends the UTF-8 form of the `count` units at `text`, NULs included: one growth of `out`,
+// however many units.
+void AppendUtf8(std::string& out, const WideChar* text, std::size_t count);
 
 // Writes the 1 to 3 bytes of `unit` to `out` and returns their count.
 inline std::size_t EncodeUtf8(WideChar unit, unsigned char* out) {

@@ -20,7 +20,7 @@ constexpr std::size_t kCodeValueOffset = sizeof(ErrorRecord);
 constexpr std::size_t kWindowsRecordSize = sizeof(ErrorRecord) + 8;
 
 constexpr char kCodeParameter[] = "code";
-constexpr std::uint64_t kMakeWindowsErrorTag = 0x57494E4552520001;
+constexpr std::uint64_t kTagMakeWindowsError = 0x57494E4552520001;
 
 ErrorRecord* CloneWindowsError(const ErrorRecord* record) {
   return CloneBytes(record, kWindowsRecordSize);
@@ -55,7 +55,7 @@ Error MakeWindowsError(std::int32_t windowsCode) noexcept {
   const std::uint32_t codeAndPadding[2] = {value, 0};
   Store(bytes, kCodeValueOffset, codeAndPadding, sizeof codeAndPadding);
   return Error::FromRecord(
-      PlaceHeader(bytes, 0, kWindowsErrorCode, &kWindowsErrorKind, kMakeWindowsErrorTag));
+      PlaceHeader(bytes, 0, kWindowsErrorCode, &kWindowsErrorKind, kTagMakeWindowsError));
 }
 
 }  // namespace Common

@@ -18,20 +18,20 @@ class OnceFlag : private NonCopyable {
   // that runs it. After the first completed run, a call is one acquire load.
   template <typename Function>
   void Run(Function&& setUp) {
-    if (done.load(std::memory_order_acquire)) return;
-    std::lock_guard<std::mutex> guard(mutex);
-    if (done.load(std::memory_order_relaxed)) return;
+    if (done_.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (done_.load(std::memory_order_relaxed)) return;
     setUp();
-    done.store(true, std::memory_order_release);
+    done_.store(true, std::memory_order_release);
   }
 
   // Makes the next Run run the set-up again; true when a set-up had completed. Not safe against
   // a concurrent Run.
-  bool Reset() noexcept { return done.exchange(false, std::memory_order_acq_rel); }
+  bool Reset() noexcept { return done_.exchange(false, std::memory_order_acq_rel); }
 
  private:
-  std::atomic<bool> done{false};
-  std::mutex mutex;
+  std::atomic<bool> done_{false};
+  std::mutex mutex_;
 };
 
 }  // namespace Common

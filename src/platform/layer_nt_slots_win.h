@@ -9,6 +9,7 @@
 //          OPTIONAL  - the address looked up by name at start-up (may be absent);
 //          FALLBACK  - looked up at start-up, with a replacement written by hand when absent.
 
+// clang-format off
 #define HOLLIN_LAYER_NT_SLOTS(SLOT)                                                                \
   SLOT(IMPORTED, RegisterClassExW, ATOM, (const WNDCLASSEXW* windowClass), (windowClass))         \
   SLOT(IMPORTED, DefWindowProcW, LRESULT,                                                          \
@@ -202,3 +203,4 @@
   SLOT(FALLBACK, Wow64DisableWow64FsRedirection, BOOL, (PVOID * oldValue), (oldValue))             \
   SLOT(FALLBACK, Wow64RevertWow64FsRedirection, BOOL, (PVOID oldValue), (oldValue))                \
   SLOT(FALLBACK, GetNativeSystemInfo, void, (LPSYSTEM_INFO systemInfo), (systemInfo))
+// clang-format on

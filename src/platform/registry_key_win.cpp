@@ -59,15 +59,15 @@ Common::WideString JoinRegistryPath(const Common::WideString& basePath,
 }
 
 RegistryKey::RegistryKey(HKEY root, RegistryView selector)
-    : root(root),
-      viewFlag(selector >= 1 && selector <= 3 ? RegistryViewFlag(selector, CachedWindowsVersion())
-                                              : 0) {}
+    : root_(root),
+      viewFlag_(selector >= 1 && selector <= 3 ? RegistryViewFlag(selector, CachedWindowsVersion())
+                                               : 0) {}
 
 bool RegistryKey::KeyExists(const Common::WideString& subkey, DWORD options, bool readOnly,
                             LSTATUS* status) const {
-  const REGSAM rights = (readOnly ? KEY_READ : KEY_ALL_ACCESS) | viewFlag;
+  const REGSAM rights = (readOnly ? KEY_READ : KEY_ALL_ACCESS) | viewFlag_;
   ScopedRegistryKey key;
-  const LSTATUS result = OpenKey(root, JoinRegistryPath(basePath, subkey), options, rights, key);
+  const LSTATUS result = OpenKey(root_, JoinRegistryPath(basePath_, subkey), options, rights, key);
   if (status) *status = result;
   return result == ERROR_SUCCESS;
 }
@@ -82,7 +82,7 @@ bool RegistryKey::QueryValue(const Common::WideString& subkey,
                              const Common::WideString& valueName, void* buffer, DWORD& byteCount,
                              DWORD& type) const {
   ScopedRegistryKey key;
-  if (OpenKey(root, JoinRegistryPath(basePath, subkey), 0, KEY_READ | viewFlag, key) !=
+  if (OpenKey(root_, JoinRegistryPath(basePath_, subkey), 0, KEY_READ | viewFlag_, key) !=
       ERROR_SUCCESS)
     return false;
   return LayerNTInstance()->RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type,
@@ -95,7 +95,7 @@ bool RegistryKey::ReadText(const Common::WideString& subkey, const Common::WideS
   DWORD size = 0;
   {
     ScopedRegistryKey key;
-    if (OpenKey(root, JoinRegistryPath(basePath, subkey), 0, KEY_READ | viewFlag, key) !=
+    if (OpenKey(root_, JoinRegistryPath(basePath_, subkey), 0, KEY_READ | viewFlag_, key) !=
         ERROR_SUCCESS)
       return false;
     if (LayerNTInstance()->RegQueryValueExW(key.Get(), valueName.c_str(), nullptr, &type, nullptr,

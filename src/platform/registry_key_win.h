@@ -30,9 +30,9 @@ class RegistryKey {
   // built with selector 1, 2 or 3.
   RegistryKey(HKEY root, RegistryView selector);
 
-  const Common::WideString& BasePath() const { return basePath; }
-  HKEY Root() const { return root; }
-  std::uint32_t ViewFlag() const { return viewFlag; }
+  const Common::WideString& BasePath() const { return basePath_; }
+  HKEY Root() const { return root_; }
+  std::uint32_t ViewFlag() const { return viewFlag_; }
 
   // Whether the subkey opens with KEY_READ (readOnly) or KEY_ALL_ACCESS and the view flag.
   // `status`, when given, receives the Windows result of the open.
@@ -67,9 +67,9 @@ class RegistryKey {
   bool ReadText(const Common::WideString& subkey, const Common::WideString& valueName,
                 Common::WideString& text, DWORD& type) const;
 
-  Common::WideString basePath;
-  HKEY root;
-  std::uint32_t viewFlag;
+  Common::WideString basePath_;
+  HKEY root_;
+  std::uint32_t viewFlag_;
 };
 
 }  // namespace Windows

@@ -26,7 +26,7 @@ ArchiveFault CheckCertificateEntries(const ByteSource& source, std::uint64_t tab
     if (tableSize - at < sizeof header) return ArchiveFault::kCertificateEntriesMismatch;
     if (!source.ReadAt(tableOffset + at, header, sizeof header, systemError))
       return ArchiveFault::kReadFailed;
-    const std::uint64_t length = Load32(header);
+    const std::uint64_t length = LoadLittle32(header);
     const std::uint64_t rounded =
         (length + Pe::kCertificateAlignment - 1) / Pe::kCertificateAlignment *
         Pe::kCertificateAlignment;
@@ -58,12 +58,12 @@ ArchiveFault FindArchiveEnd(const ByteSource& source, std::uint64_t fileSize, Ar
   unsigned char dos[Pe::kDosHeaderSize];
   if (!read(0, dos, sizeof dos)) return noTable();
   if (dos[0] != 'M' || dos[1] != 'Z') return ArchiveFault::kNone;
-  const std::uint64_t headers = Load32(dos + Pe::kNewHeaderOffset);
+  const std::uint64_t headers = LoadLittle32(dos + Pe::kNewHeaderOffset);
   unsigned char file[4 + Pe::kFileHeaderSize + 2];  // signature, file header, magic
   if (!read(headers, file, sizeof file)) return noTable();
-  if (Load32(file) != Pe::kSignature) return ArchiveFault::kNone;
-  const std::size_t optionalSize = Load16(file + 4 + Pe::kOptionalHeaderSizeField);
-  const std::uint16_t magic = Load16(file + 4 + Pe::kFileHeaderSize);
+  if (LoadLittle32(file) != Pe::kSignature) return ArchiveFault::kNone;
+  const std::size_t optionalSize = LoadLittle16(file + 4 + Pe::kOptionalHeaderSizeField);
+  const std::uint16_t magic = LoadLittle16(file + 4 + Pe::kFileHeaderSize);
   if (magic != Pe::kMagic64 && magic != Pe::kMagic32) return ArchiveFault::kNone;
   const std::size_t countAt = magic == Pe::kMagic64 ? Pe::kDirectoryCount64 : Pe::kDirectoryCount32;
   const std::size_t securityAt = (magic == Pe::kMagic64 ? Pe::kDirectories64 : Pe::kDirectories32) +
@@ -73,11 +73,11 @@ ArchiveFault FindArchiveEnd(const ByteSource& source, std::uint64_t fileSize, Ar
   unsigned char count[4];
   unsigned char security[Pe::kDirectorySize];
   if (!read(optional + countAt, count, sizeof count)) return noTable();
-  if (Load32(count) <= Pe::kSecurityDirectory) return ArchiveFault::kNone;
+  if (LoadLittle32(count) <= Pe::kSecurityDirectory) return ArchiveFault::kNone;
   if (!read(optional + securityAt, security, sizeof security)) return noTable();
 
-  const std::uint64_t tableOffset = Load32(security);
-  const std::uint32_t tableSize = Load32(security + 4);
+  const std::uint64_t tableOffset = LoadLittle32(security);
+  const std::uint32_t tableSize = LoadLittle32(security + 4);
   if (tableSize == 0) return ArchiveFault::kNone;
   if (tableOffset > fileSize || tableSize > fileSize - tableOffset)
     return ArchiveFault::kCertificateTableOutsideFile;
@@ -99,8 +99,9 @@ ArchiveFault FindEndRecord(const std::vector<unsigned char>& tail, std::size_t p
   if (tail.size() < kEndOfDirectorySize) return fault;
   for (std::size_t at = tail.size() - kEndOfDirectorySize + 1; at-- > 0;) {
     const unsigned char* record = tail.data() + at;
-    if (Load32(record) != kEndOfDirectorySignature) continue;
-    const std::size_t recordEnd = at + kEndOfDirectorySize + Load16(record + kEndCommentLength);
+    if (LoadLittle32(record) != kEndOfDirectorySignature) continue;
+    const std::size_t recordEnd =
+        at + kEndOfDirectorySize + LoadLittle16(record + kEndCommentLength);
     if (recordEnd > tail.size()) continue;
     if (tail.size() - recordEnd <= padding &&
         std::all_of(tail.begin() + recordEnd, tail.end(), [](unsigned char b) { return b == 0; })) {
@@ -114,8 +115,8 @@ ArchiveFault FindEndRecord(const std::vector<unsigned char>& tail, std::size_t p
 
 bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
   for (std::size_t at = 0; at + 4 <= length;) {
-    if (Load16(extra + at) == kZip64ExtraId) return true;
-    at += 4 + Load16(extra + at + 2);
+    if (LoadLittle16(extra + at) == kZip64ExtraId) return true;
+    at += 4 + LoadLittle16(extra + at + 2);
   }
   return false;
 }
@@ -124,8 +125,9 @@ bool HasZip64Extra(const unsigned char* extra, std::size_t length) {
 // may instead be zero, each of them, as a writer that streams leaves them.
 ArchiveFault LocalValuesMatch(const unsigned char* local, std::uint16_t localFlags,
                               const ZipEntry& entry) {
-  const std::uint32_t values[] = {Load32(local + kLocalCrc), Load32(local + kLocalCompressedSize),
-                                  Load32(local + kLocalSize)};
+  const std::uint32_t values[] = {LoadLittle32(local + kLocalCrc),
+                                  LoadLittle32(local + kLocalCompressedSize),
+                                  LoadLittle32(local + kLocalSize)};
   const std::uint32_t declared[] = {entry.crc, entry.compressedSize, entry.size};
   for (int i = 0; i < 3; ++i) {
     if (values[i] == declared[i]) continue;
@@ -160,15 +162,15 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
   const unsigned char* end = tail.data() + found;
   const std::uint64_t endPosition = limit - tailSize + found;
 
-  const std::uint16_t disk = Load16(end + kEndDiskNumber);
-  const std::uint16_t directoryDisk = Load16(end + kEndDirectoryDisk);
-  const std::uint16_t entriesOnDisk = Load16(end + kEndEntriesOnDisk);
-  const std::uint16_t entryCount = Load16(end + kEndEntries);
-  const std::uint32_t directorySize = Load32(end + kEndDirectorySize);
-  const std::uint32_t directoryOffset = Load32(end + kEndDirectoryOffset);
+  const std::uint16_t disk = LoadLittle16(end + kEndDiskNumber);
+  const std::uint16_t directoryDisk = LoadLittle16(end + kEndDirectoryDisk);
+  const std::uint16_t entriesOnDisk = LoadLittle16(end + kEndEntriesOnDisk);
+  const std::uint16_t entryCount = LoadLittle16(end + kEndEntries);
+  const std::uint32_t directorySize = LoadLittle32(end + kEndDirectorySize);
+  const std::uint32_t directoryOffset = LoadLittle32(end + kEndDirectoryOffset);
 
-  const bool zip64Locator = found >= kZip64LocatorSize &&
-                            Load32(end - kZip64LocatorSize) == kZip64LocatorSignature;
+  const bool zip64Locator =
+      found >= kZip64LocatorSize && LoadLittle32(end - kZip64LocatorSize) == kZip64LocatorSignature;
   if (zip64Locator || disk == kZip64Marker16 || directoryDisk == kZip64Marker16 ||
       entriesOnDisk == kZip64Marker16 || entryCount == kZip64Marker16 ||
       directorySize == kZip64Marker32 || directoryOffset == kZip64Marker32)
@@ -198,28 +200,28 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
     if (at == directory.size()) return ArchiveFault::kBadEntryCount;
     if (directory.size() - at < kCentralHeaderSize) return ArchiveFault::kDamagedDirectory;
     const unsigned char* header = directory.data() + at;
-    if (Load32(header) != kCentralHeaderSignature) return ArchiveFault::kDamagedDirectory;
-    const std::size_t nameLength = Load16(header + kCentralNameLength);
-    const std::size_t extraLength = Load16(header + kCentralExtraLength);
-    const std::size_t commentLength = Load16(header + kCentralCommentLength);
+    if (LoadLittle32(header) != kCentralHeaderSignature) return ArchiveFault::kDamagedDirectory;
+    const std::size_t nameLength = LoadLittle16(header + kCentralNameLength);
+    const std::size_t extraLength = LoadLittle16(header + kCentralExtraLength);
+    const std::size_t commentLength = LoadLittle16(header + kCentralCommentLength);
     const std::size_t recordSize = kCentralHeaderSize + nameLength + extraLength + commentLength;
     if (directory.size() - at < recordSize) return ArchiveFault::kDamagedDirectory;
-    if (Load16(header + kCentralDiskStart) != 0 &&
-        Load16(header + kCentralDiskStart) != kZip64Marker16)
+    if (LoadLittle16(header + kCentralDiskStart) != 0 &&
+        LoadLittle16(header + kCentralDiskStart) != kZip64Marker16)
       return ArchiveFault::kMultiDisk;
 
     ZipEntry entry;
     const unsigned char* name = header + kCentralHeaderSize;
     entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
-    entry.flags = Load16(header + kCentralFlags);
-    entry.method = Load16(header + kCentralMethod);
-    entry.crc = Load32(header + kCentralCrc);
-    entry.compressedSize = Load32(header + kCentralCompressedSize);
-    entry.size = Load32(header + kCentralSize);
-    entry.localOffset = Load32(header + kCentralLocalOffset);
+    entry.flags = LoadLittle16(header + kCentralFlags);
+    entry.method = LoadLittle16(header + kCentralMethod);
+    entry.crc = LoadLittle32(header + kCentralCrc);
+    entry.compressedSize = LoadLittle32(header + kCentralCompressedSize);
+    entry.size = LoadLittle32(header + kCentralSize);
+    entry.localOffset = LoadLittle32(header + kCentralLocalOffset);
     entry.zip64 = entry.compressedSize == kZip64Marker32 || entry.size == kZip64Marker32 ||
                   entry.localOffset == kZip64Marker32 ||
-                  Load16(header + kCentralDiskStart) == kZip64Marker16 ||
+                  LoadLittle16(header + kCentralDiskStart) == kZip64Marker16 ||
                   HasZip64Extra(name + nameLength, extraLength);
     entries.push_back(std::move(entry));
     at += recordSize;
@@ -227,7 +229,7 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
   if (at != directory.size()) {
     // Another entry follows the last one counted: the end record counts too few.
     const bool anotherEntry = directory.size() - at >= 4 &&
-                              Load32(directory.data() + at) == kCentralHeaderSignature;
+                              LoadLittle32(directory.data() + at) == kCentralHeaderSignature;
     return anotherEntry ? ArchiveFault::kBadEntryCount : ArchiveFault::kDamagedDirectory;
   }
 
@@ -256,16 +258,17 @@ ArchiveFault ZipDirectory::Locate(const ByteSource& source, std::string_view nam
     return ArchiveFault::kBadMemberOffset;
   unsigned char local[kLocalHeaderSize];
   if (!source.ReadAt(header, local, sizeof local, systemError)) return ArchiveFault::kReadFailed;
-  if (Load32(local) != kLocalHeaderSignature) return ArchiveFault::kBadMemberOffset;
-  if (Load16(local + kLocalMethod) != entry->method) return ArchiveFault::kLocalMethodMismatch;
-  const std::uint16_t localFlags = Load16(local + kLocalFlags);
+  if (LoadLittle32(local) != kLocalHeaderSignature) return ArchiveFault::kBadMemberOffset;
+  if (LoadLittle16(local + kLocalMethod) != entry->method)
+    return ArchiveFault::kLocalMethodMismatch;
+  const std::uint16_t localFlags = LoadLittle16(local + kLocalFlags);
   if (localFlags & kEncryptionFlags) return ArchiveFault::kEncrypted;
   const ArchiveFault values = LocalValuesMatch(local, localFlags, *entry);
   if (values != ArchiveFault::kNone) return values;
 
   const std::uint64_t nameStart = header + kLocalHeaderSize;
-  const std::size_t nameLength = Load16(local + kLocalNameLength);
-  const std::uint64_t dataStart = nameStart + nameLength + Load16(local + kLocalExtraLength);
+  const std::size_t nameLength = LoadLittle16(local + kLocalNameLength);
+  const std::uint64_t dataStart = nameStart + nameLength + LoadLittle16(local + kLocalExtraLength);
   if (dataStart > directoryStart_ || directoryStart_ - dataStart < entry->compressedSize)
     return ArchiveFault::kDataOutsideArchive;
   if (nameLength != entry->name.size()) return ArchiveFault::kLocalNameMismatch;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "errors/error.h"
-#include "serialization/utf8_text.h"
+#include "errors/utf8.h"
 #include "streams/write_exactly.h"
 
 namespace Serialization {
@@ -79,8 +79,8 @@ class BinaryXmlWriter {
   // A text ends at its first NUL, as the format's texts do.
   void WriteString(const Common::WideString& text) {
     const std::size_t units = std::char_traits<Common::WideChar>::length(text.c_str());
-    WriteVarint(Utf8Size(text.data(), units));
-    AppendUtf8(chunk_, text.data(), units);
+    WriteVarint(Common::Utf8Size(text.data(), units));
+    Common::AppendUtf8(chunk_, text.data(), units);
   }
 
   // Name, attributes, text count and text 0: everything of an element before its first child.

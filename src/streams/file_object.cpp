@@ -7,15 +7,15 @@ namespace Common {
 namespace {
 
 // Line tags of the raise sites in this file.
-constexpr std::uint64_t kMarkUnsupportedTag = 0x53544D4F00000001;
-constexpr std::uint64_t kReservedRaccessTag = 0x53544D4F00000002;
-constexpr std::uint64_t kReservedInputTag = 0x53544D4F00000003;
+constexpr std::uint64_t kTagMarkUnsupported = 0x53544D4F00000001;
+constexpr std::uint64_t kTagReservedRaccess = 0x53544D4F00000002;
+constexpr std::uint64_t kTagReservedInput = 0x53544D4F00000003;
 
 }  // namespace
 
 file_object::~file_object() = default;
 
-void file_object::mark_unsupported() { record_unsupported(kMarkUnsupportedTag); }
+void file_object::mark_unsupported() { record_unsupported(kTagMarkUnsupported); }
 
 void file_object::record_error(const Error& failure) noexcept {
   if (!has_error()) error = failure;
@@ -28,7 +28,7 @@ void file_object::record_unsupported(std::uint64_t lineTag) noexcept {
                 CatalogText(CatalogEntry::kOperationUnsupported));
 }
 
-void raccess_file::reserved_raccess_op() { record_unsupported(kReservedRaccessTag); }
+void raccess_file::reserved_raccess_op() { record_unsupported(kTagReservedRaccess); }
 
 void raccess_file::rewind() { seek_set(0); }
 
@@ -41,6 +41,6 @@ std::uint64_t raccess_file::size() {
 
 void o_file::flush() {}
 
-void ri_file::reserved_input_op() { record_unsupported(kReservedInputTag); }
+void ri_file::reserved_input_op() { record_unsupported(kTagReservedInput); }
 
 }  // namespace Common

@@ -6,7 +6,7 @@
 namespace Common {
 namespace {
 
-constexpr std::uint64_t kShortReadTag = 0x53544D5200000001;
+constexpr std::uint64_t kTagShortRead = 0x53544D5200000001;
 
 }  // namespace
 
@@ -15,7 +15,7 @@ void ReadExactly(i_file& stream, void* buffer, std::uint64_t length) {
   stream.read(buffer, length, &got);
   if (got != length && !stream.has_error())
     stream.error =
-        Error(kShortReadTag, kStreamEndOfFileCode, CatalogText(CatalogEntry::kEndOfFile));
+        Error(kTagShortRead, kStreamEndOfFileCode, CatalogText(CatalogEntry::kEndOfFile));
 }
 
 }  // namespace Common

@@ -6,7 +6,7 @@
 namespace Common {
 namespace {
 
-constexpr std::uint64_t kShortWriteTag = 0x53544D5700000001;
+constexpr std::uint64_t kTagShortWrite = 0x53544D5700000001;
 
 }  // namespace
 
@@ -15,7 +15,7 @@ void WriteExactly(o_file& stream, const void* data, std::uint64_t length) {
   stream.write(data, length, &written);
   if (written != length && !stream.has_error())
     stream.error =
-        Error(kShortWriteTag, kStreamDiskFullCode, CatalogText(CatalogEntry::kDiskFull));
+        Error(kTagShortWrite, kStreamDiskFullCode, CatalogText(CatalogEntry::kDiskFull));
 }
 
 }  // namespace Common

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "catalog_loader/catalog_start_up.h"
-#include "errors/catalog.h"
-#include "errors/error_record_bytes.h"
 #include "catalog_loader/largest_array_request.h"
+#include "errors/catalog.h"
 #include "streams/buf_ifile.h"
+#include "support/error_record_bytes.h"
 
 namespace {
 
@@ -175,6 +175,7 @@ struct AcceptedCase {
 };
 
 TEST_F(MessageCatalogLoad, AcceptsWhatTheFormatAllows) {
+  // clang-format off
   const AcceptedCase cases[] = {
       {"every entry sharing one empty text",
        [](CatalogImage& image) {
@@ -192,6 +193,7 @@ TEST_F(MessageCatalogLoad, AcceptsWhatTheFormatAllows) {
        },
        u"0", u"991"},
   };
+  // clang-format on
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.what);
     CatalogImage image = NumberedCatalog();

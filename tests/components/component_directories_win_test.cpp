@@ -15,7 +15,8 @@
 #include "errors/error.h"
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/private_registry_key_win.h"
+#include "support/expanded_text_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ using Windows::DelayLoadControllerImpl;
 const std::wstring kLibrary = L"icu38.dll";
 const std::wstring kGlobalPath = L"C:\\Global\\icu38.dll";
 const std::wstring kCommonPath = L"C:\\Common\\icu38.dll";
-
-std::wstring Expanded(const wchar_t* text) {
-  wchar_t buffer[512] = {};
-  ::ExpandEnvironmentStringsW(text, buffer, 512);
-  return buffer;
-}
 
 std::wstring Recorded(const Windows::DelayLoadController& controller, const std::wstring& name) {
   const std::wstring* path = controller.FindLibraryPath(name);
@@ -87,16 +82,18 @@ TEST_F(ComponentDirectories, LookupRecordsOnlyANonEmptyValueOfAnExistingKey) {
     std::wstring data;    // stored with its terminator unless noted
     bool found;
     std::wstring recorded;
+  // clang-format off
   } const rows[] = {
       {"a missing key", true, 0, L"", false, L"<none>"},
       {"a missing value", false, 0, L"", false, L"<none>"},
       {"a value of only a terminator", false, REG_SZ, L"", false, L"<none>"},
       {"a path", false, REG_SZ, L"C:\\Components\\icu38.dll", true, L"C:\\Components\\icu38.dll"},
       {"an environment reference, expanded", false, REG_EXPAND_SZ, L"%SystemRoot%\\icu38.dll",
-       true, Expanded(L"%SystemRoot%\\icu38.dll")},
+       true, TestSupport::Expanded(L"%SystemRoot%\\icu38.dll")},
       {"an environment reference in a REG_SZ, kept", false, REG_SZ, L"%SystemRoot%\\icu38.dll",
        true, L"%SystemRoot%\\icu38.dll"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     ::RegDeleteValueW(global_.Handle(), kLibrary.c_str());
@@ -205,7 +202,7 @@ TEST_F(ComponentDirectories, RegistrationRecordsTheComponentLibraryAndInstallsTh
 
   Windows::RegisterComponents();
   EXPECT_EQ(Recorded(Windows::GetDelayLoadController(), L"ICU38.DLL"),
-            Expanded(L"%SystemRoot%\\icu38.dll"));
+            TestSupport::Expanded(L"%SystemRoot%\\icu38.dll"));
   EXPECT_EQ(__pfnDliNotifyHook2, &Windows::DelayLoadNotifyHook);
   EXPECT_EQ(__pfnDliFailureHook2, &Windows::DelayLoadFailureHook);
 }

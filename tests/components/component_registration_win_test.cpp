@@ -12,9 +12,10 @@
 #include "core/win32_win.h"
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/saved_registry_value_win.h"
 #include "resource_binding/bound_files_win.h"
 #include "resource_binding/bound_strings_win.h"
+#include "support/expanded_text_win.h"
+#include "support/saved_registry_value_win.h"
 
 namespace {
 
@@ -29,12 +30,6 @@ const std::wstring kCommonPath = L"C:\\Common\\icu38.dll";
 std::wstring Recorded(const wchar_t* name) {
   const std::wstring* path = Windows::GetDelayLoadController().FindLibraryPath(name);
   return path ? *path : L"<none>";
-}
-
-std::wstring Expanded(const wchar_t* text) {
-  wchar_t buffer[512] = {};
-  ::ExpandEnvironmentStringsW(text, buffer, 512);
-  return buffer;
 }
 
 class ComponentRegistration : public ::testing::Test {
@@ -63,14 +58,16 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
     DWORD commonType;
     std::wstring commonPath;
     std::wstring recorded;
+  // clang-format off
   } const rows[] = {
       {"both directories: the common one", REG_SZ, kGlobalPath, REG_SZ, kCommonPath,
        kCommonPath},
       {"only the global directory", REG_SZ, kGlobalPath, 0, L"", kGlobalPath},
       {"an environment reference, expanded", 0, L"", REG_EXPAND_SZ, L"%SystemRoot%\\icu38.dll",
-       Expanded(L"%SystemRoot%\\icu38.dll")},
+       TestSupport::Expanded(L"%SystemRoot%\\icu38.dll")},
       {"neither directory", 0, L"", 0, L"", L"<none>"},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     global_.Remove();

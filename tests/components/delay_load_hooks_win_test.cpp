@@ -15,8 +15,9 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "errors/raised_error_win.h"
 #include "platform/module_path_win.h"
+#include "support/program_folder_win.h"
+#include "support/raised_error_win.h"
 
 extern "C" {
 int DelayAbsentAnswer();
@@ -37,11 +38,6 @@ constexpr std::uint32_t kFunctionNumberNotFound = 0x00140FA3;
 
 // The HRESULT form that a Windows error code takes as an error's reason.
 std::uint64_t AsReason(DWORD windowsCode) { return windowsCode ? 0x80070000u | windowsCode : 0; }
-
-std::wstring TestsFolder() {
-  const std::wstring program = Common::ModuleFileName(::GetModuleHandleW(nullptr));
-  return program.substr(0, program.rfind(L'\\'));
-}
 
 std::wstring WideParameter(const Common::Error& error, const char* name) {
   const wchar_t* text = error.GetWide(name);
@@ -90,7 +86,7 @@ TEST_F(DelayLoadHooks, ControllerInstallsThemAndItsReleasePutsBackWhatWasThere) 
 }
 
 TEST_F(DelayLoadHooks, ALibraryThatCannotBeLoadedIsReportedByItsPath) {
-  const std::wstring recorded = TestsFolder() + L"\\nowhere\\delay_absent.dll";
+  const std::wstring recorded = TestSupport::ProgramFolder() + L"nowhere\\delay_absent.dll";
   struct Row {
     const char* description;
     bool record;
@@ -109,7 +105,8 @@ TEST_F(DelayLoadHooks, ALibraryThatCannotBeLoadedIsReportedByItsPath) {
 }
 
 TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
-  const std::wstring incomplete = TestsFolder() + L"\\delay-elsewhere\\delay_incomplete.dll";
+  const std::wstring incomplete =
+      TestSupport::ProgramFolder() + L"delay-elsewhere\\delay_incomplete.dll";
   Windows::GetDelayLoadController().SetLibraryPath(L"delay_incomplete.dll", incomplete, nullptr);
   // The library loads from its recorded path; only the two functions are missing.
   ASSERT_EQ(DelayIncompleteAnswer(), 4002);
@@ -118,6 +115,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
     const char* description;
     std::function<void()> call;
     Raised raised;
+  // clang-format off
   } const rows[] = {
       {"by name, from the search path: the bare name",
        [] { DelayBesideMissing(); },
@@ -132,6 +130,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
        {kFunctionNumberNotFound, incomplete, "path,function,$module", "<none>", 77,
         AsReason(ERROR_PROC_NOT_FOUND)}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
     ExpectRaised(RaisedBy(row.call), row.raised);
@@ -139,7 +138,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
 }
 
 TEST_F(DelayLoadHooks, ARecordedPathRedirectsTheLoadAndTheControllerGivesTheLibraryBack) {
-  const std::wstring folder = TestsFolder() + L"\\delay-redirected";
+  const std::wstring folder = TestSupport::ProgramFolder() + L"delay-redirected";
   const std::wstring path = folder + L"\\delay_redirected.dll";
   // Off the search path, the library is not found by its name.
   ExpectRaised(RaisedBy([] { DelayRedirectedAnswer(); }),
@@ -171,7 +170,7 @@ TEST(DelayLoadActivationContext, ARecordedLibraryLoadsInTheContextOfTheModuleTha
   void* const context = ownContext();
   ASSERT_NE(context, nullptr) << "the module's manifest gives it a context of its own";
   ASSERT_NE(context, INVALID_HANDLE_VALUE);
-  const std::wstring path = TestsFolder() + L"\\delay-context\\delay_context.dll";
+  const std::wstring path = TestSupport::ProgramFolder() + L"delay-context\\delay_context.dll";
   EXPECT_EQ(contextOfRecordedLoad(path.c_str()), context);
   release();
 }

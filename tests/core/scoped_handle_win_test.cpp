@@ -29,6 +29,7 @@ struct Case {
   std::vector<int> closedAtTheEnd;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"an owner closes its handle when it ends",
      [] {
@@ -105,6 +106,7 @@ const Case kCases[] = {
      },
      {}, {}},
 };
+// clang-format on
 
 TEST(ScopedHandle, ClosesEachHandleItHoldsExactlyOnce) {
   for (const Case& c : kCases) {

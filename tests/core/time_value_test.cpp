@@ -189,12 +189,14 @@ TEST(TimeValueLocal, NewYorkSummerAndWinterOffsets) {
     SystemTime local;
     SystemTime utc;
   };
+  // clang-format off
   const Case cases[] = {
       {At(2024, 7, 1, 12), SystemTime{2024, 7, 1, 1, 16, 0, 0, 0}},     // daylight time, UTC-4
       {At(2024, 1, 15, 12), SystemTime{2024, 1, 1, 15, 17, 0, 0, 0}},   // standard time, UTC-5
       {At(2024, 3, 10, 3, 30), SystemTime{2024, 3, 0, 10, 7, 30, 0, 0}},  // first hour of summer
       {At(2024, 12, 31, 23, 30, 0, 250), SystemTime{2025, 1, 3, 1, 4, 30, 0, 250}},  // next year
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(Text(c.local));
     EXPECT_EQ(Text(Common::ToUtc(Local(c.local, 0)).time), Text(c.utc));

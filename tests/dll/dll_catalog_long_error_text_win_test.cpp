@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "errors/counting_record.h"
-#include "errors/long_text_expectation.h"
 #include "plugin_host_win.h"
+#include "support/counting_record.h"
+#include "support/long_text_expectation.h"
 
 namespace {
 
@@ -93,6 +93,7 @@ struct LineCase {
 };
 
 TEST_F(DllCatalogLongErrorTextTest, ParameterLineRules) {
+  // clang-format off
   const LineCase cases[] = {
       {"no names text: no line", std::nullopt, {}, std::nullopt},
       {"empty names: the caption alone", "", {}, L""},
@@ -103,6 +104,7 @@ TEST_F(DllCatalogLongErrorTextTest, ParameterLineRules) {
       {"narrow without wide", "n", {{"n", std::nullopt, "narrow", 7}}, L" n : narrow"},
       {"no getter knows it: 0", "unknown", {}, L" unknown : 0"},
   };
+  // clang-format on
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
     CountingRecord record(0x00020003, 0, L"m");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "placed_plugin_win.h"
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
@@ -77,6 +77,7 @@ TEST_F(DllCatalog, DamagedCatalogFailsTheLoadAndTheHostGoesOn) {
   const struct {
     const char* name;
     CatalogBytes catalog;
+  // clang-format off
   } cases[] = {
       {"991 entries", [] { CatalogBytes c; c.count = 991; return c; }()},
       {"993 entries", [] { CatalogBytes c; c.count = 993; return c; }()},
@@ -85,6 +86,7 @@ TEST_F(DllCatalog, DamagedCatalogFailsTheLoadAndTheHostGoesOn) {
       {"text without terminator",
        [] { CatalogBytes c; c.block = std::string("\0\0A\0", 4); c.lastOffset = 2; return c; }()},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Place({{"hollin.msg", c.catalog.Build()}});

@@ -15,12 +15,12 @@
 
 #include "core/scoped_handle_win.h"
 #include "debug_strings_win.h"
-#include "errors/counting_record.h"
-#include "errors/long_text_expectation.h"
 #include "placed_plugin_win.h"
-#include "platform/saved_registry_value_win.h"
 #include "plugin_host_win.h"
 #include "process_resources_win.h"
+#include "support/counting_record.h"
+#include "support/long_text_expectation.h"
+#include "support/saved_registry_value_win.h"
 
 namespace {
 
@@ -455,6 +455,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
     const wchar_t* registered;     // null: no value
     const wchar_t* step;
     std::vector<std::wstring> because;  // each in the line
+  // clang-format off
   } rows[] = {
       {L"none", "no resource library", plugin, L"", nullptr, L"component registration",
        {L"resource.dll"}},
@@ -463,6 +464,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
       {L"catalog", "a damaged catalog", WithDamagedMember(plugin, bare, "hollin.msg"),
        BuiltResourceLibrary(), nullptr, L"message catalog", {L"hollin.msg"}},
   };
+  // clang-format on
   SavedRegistryValue value(kCommonComponents, L"resource.dll");
   for (const auto& row : rows) {
     SCOPED_TRACE(row.description);

@@ -15,6 +15,8 @@
 
 #include <psapi.h>
 
+#include "support/program_folder_win.h"
+
 namespace {
 
 std::wstring Lower(std::wstring text) {
@@ -45,7 +47,7 @@ std::vector<std::wstring> MappedModules() {
 
 // True for a module of this build's folder (hollin.dll, resource.dll, ...) or of our names.
 bool IsOurs(const std::wstring& path) {
-  const std::wstring folder = Lower(PluginTest::ExecutableFolder());
+  const std::wstring folder = Lower(TestSupport::ProgramFolder());
   const std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
   return path.compare(0, folder.size(), folder) == 0 || name == L"hollin.dll" ||
          name == L"resource.dll";

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "plugin_host_win.h"
-#include "plugin/tracing_load.h"
+#include "support/tracing_load.h"
 
 namespace {
 

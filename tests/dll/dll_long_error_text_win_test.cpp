@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "errors/counting_record.h"
-#include "errors/long_text_expectation.h"
 #include "plugin_host_win.h"
+#include "support/counting_record.h"
+#include "support/long_text_expectation.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "debug_strings_win.h"
 #include "placed_plugin_win.h"
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
@@ -136,6 +136,7 @@ TEST_F(DllRefusedStartUp, EachFaultOfTheArchiveAndTheCatalogNamesItselfInTheLine
     Damage module;
     std::uint32_t code;          // the fault's, 0 when the copy loads
     const wchar_t* description;  // a part of the fault's description
+  // clang-format off
   } rows[] = {
       {"signed", [&] { return Signed(plugin); }, 0, nullptr},
       {"seven zero bytes after the archive, as a removed signature leaves them",
@@ -206,6 +207,7 @@ TEST_F(DllRefusedStartUp, EachFaultOfTheArchiveAndTheCatalogNamesItselfInTheLine
       {"a catalog's text outside its block", [&] { return WithCatalog(Catalog(992, 2)); },
        0x00040209, L"outside the text block"},
   };
+  // clang-format on
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const std::wstring line = RefusalLine(row.module());

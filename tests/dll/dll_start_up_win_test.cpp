@@ -12,11 +12,12 @@
 #include "core/scoped_handle_win.h"
 #include "plugin_host_win.h"
 #include "process_resources_win.h"
+#include "support/program_folder_win.h"
 
 namespace {
 
 const std::wstring& ProbePath() {
-  static const std::wstring path = PluginTest::ExecutableFolder() + L"start_up_probe.dll";
+  static const std::wstring path = TestSupport::ProgramFolder() + L"start_up_probe.dll";
   return path;
 }
 

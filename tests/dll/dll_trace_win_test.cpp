@@ -60,8 +60,10 @@ TEST_F(DllTraceTest, LevelTable) {
     bool kept;
     std::uint32_t stored;
   };
+  // clang-format off
   const Row rows[] = {{0, true, 0}, {1, false, 0}, {2, true, 2}, {3, true, 3}, {4, true, 4},
                       {5, true, 5}, {6, true, 0}, {7, true, 0}, {0xFFFFFFFF, true, 0}};
+  // clang-format on
   for (const Row& row : rows) {
     for (int callback = 0; callback < 3; ++callback) {
       SCOPED_TRACE("level " + std::to_string(row.passed) + ", callback " + std::to_string(callback));
@@ -251,10 +253,12 @@ Hollin::HostArgument registrarArguments[9];
 std::intptr_t Registrar(Hollin::MessageTrace m, Hollin::FormattedTrace f, Hollin::ErrorTrace e,
                         Hollin::HostArgument a4, Hollin::HostArgument a5, Hollin::HostArgument a6,
                         Hollin::HostArgument a7, Hollin::HostArgument a8, Hollin::HostArgument a9) {
+  // clang-format off
   const Hollin::HostArgument seen[9] = {reinterpret_cast<Hollin::HostArgument>(m),
                                         reinterpret_cast<Hollin::HostArgument>(f),
                                         reinterpret_cast<Hollin::HostArgument>(e),
                                         a4, a5, a6, a7, a8, a9};
+  // clang-format on
   std::memcpy(registrarArguments, seen, sizeof seen);
   return -77;
 }
@@ -274,6 +278,7 @@ TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
   const struct {
     const char* what;
     void (*trace)(const PluginTest::LoadedPlugin& plugin, std::uint32_t level);
+  // clang-format off
   } cases[] = {
       {"MessageTrace",
        [](const PluginTest::LoadedPlugin& p, std::uint32_t level) {
@@ -284,6 +289,7 @@ TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
          p.formatted(level, 1, 2, nullptr, nullptr, 0);
        }},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ReceivedEvents().clear();
@@ -326,6 +332,7 @@ TEST_F(DllTraceTest, ExportsAreExactlyTheEntryPoints) {
   std::set<std::string> found;
   for (DWORD i = 0; i < exports->NumberOfNames; ++i) found.insert(reinterpret_cast<const char*>(base + names[i]));
   // The five of the C++ contract, then the C interface's.
+  // clang-format off
   const std::set<std::string> expected = {
       "FreeExtendedErrorText", "GetLongErrorText", "RegisterTraces", "SetEventHandler",
       "UnregisterTraces", "hollin_event_read", "hollin_event_property",
@@ -333,6 +340,7 @@ TEST_F(DllTraceTest, ExportsAreExactlyTheEntryPoints) {
       "hollin_trace_error", "hollin_error_make", "hollin_error_add_ref", "hollin_error_release",
       "hollin_error_code", "hollin_error_reason", "hollin_error_message", "hollin_error_long_text",
       "hollin_version"};
+  // clang-format on
   EXPECT_EQ(found, expected);
   EXPECT_EQ(exports->NumberOfFunctions, expected.size());
 }

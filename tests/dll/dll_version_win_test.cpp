@@ -7,6 +7,8 @@
 
 #include "plugin_host_win.h"
 
+#include "support/program_folder_win.h"
+
 namespace {
 
 const char* const kModules[] = {"hollin.dll", "resource.dll"};
@@ -17,7 +19,7 @@ std::wstring Widened(const std::string& text) { return std::wstring(text.begin()
 class VersionResource {
  public:
   explicit VersionResource(const std::string& fileName) {
-    const std::wstring path = PluginTest::ExecutableFolder() + Widened(fileName);
+    const std::wstring path = TestSupport::ProgramFolder() + Widened(fileName);
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
     if (size == 0) return;

@@ -8,10 +8,12 @@
 #include "plugin_host_win.h"
 #include "windowing_modules_win.h"
 
+#include "support/program_folder_win.h"
+
 namespace {
 
 TEST(DllWindowing, LoadingTheLibraryMapsNoWindowingModule) {
-  const std::wstring probe = PluginTest::ExecutableFolder() + L"load_probe.exe";
+  const std::wstring probe = TestSupport::ProgramFolder() + L"load_probe.exe";
   const DWORD answer = PluginTest::RunToExit(probe, L"\"" + probe + L"\"");
   ASSERT_NE(answer, PluginTest::kProbeMappedBeforeLoad) << "the probe maps one itself";
   ASSERT_NE(answer, PluginTest::kProbeLoadFailed);

@@ -1,4 +1,4 @@
-// Windows: A host that links hollin.dll's import library and includes nothing of the project but
+// Windows: a host that links hollin.dll's import library and includes nothing of the project but
 // hollin/host.h (first, so that the header is seen to stand on its own).
 
 #include "hollin/host.h"

@@ -1,4 +1,4 @@
-// Windows: A host built the way a host developer builds one: against the installed kit alone
+// Windows: a host built the way a host developer builds one: against the installed kit alone
 // (headers from include/, the import library from lib/), with nothing of the source tree on its
 // path.
 

@@ -1,4 +1,4 @@
-// Windows: A fresh process for the load test: it imports none of the windowing modules, loads
+// Windows: a fresh process for the load test: it imports none of the windowing modules, loads
 // hollin.dll from its own folder and answers in its exit code which of them the load mapped.
 
 #include <iterator>

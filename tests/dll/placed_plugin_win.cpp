@@ -9,13 +9,16 @@
 
 #include "plugin_host_win.h"
 
+#include "support/program_folder_win.h"
+
 namespace PluginTest {
 
 std::wstring BuildFolder() {
   // Without "..", so that the paths built on it compare equal to the loader's module paths.
   wchar_t full[MAX_PATH * 4];
   const DWORD length =
-      GetFullPathNameW((ExecutableFolder() + L"..\\").c_str(), MAX_PATH * 4, full, nullptr);
+      GetFullPathNameW((TestSupport::ProgramFolder() + L"..\\").c_str(), MAX_PATH * 4, full,
+                       nullptr);
   EXPECT_GT(length, 0u);
   return std::wstring(full, length);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/exported_function_win.h"
+#include "support/program_folder_win.h"
 
 namespace PluginTest {
 namespace {
@@ -27,11 +28,6 @@ std::wstring ModulePath(HMODULE module) {
   wchar_t path[MAX_PATH * 4];
   const DWORD length = GetModuleFileNameW(module, path, MAX_PATH * 4);
   return std::wstring(path, length);
-}
-
-std::wstring ExecutableFolder() {
-  const std::wstring path = ModulePath(nullptr);
-  return path.substr(0, path.find_last_of(L"\\/") + 1);
 }
 
 DWORD RunToExit(const std::wstring& executable, std::wstring commandLine) {
@@ -59,7 +55,7 @@ DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag) {
   return exitCode;
 }
 
-LoadedPlugin::LoadedPlugin() : LoadedPlugin(ExecutableFolder() + L"hollin.dll") {}
+LoadedPlugin::LoadedPlugin() : LoadedPlugin(TestSupport::ProgramFolder() + L"hollin.dll") {}
 
 LoadedPlugin::LoadedPlugin(const std::wstring& path) {
   module_.Set(LoadLibraryW(path.c_str()));

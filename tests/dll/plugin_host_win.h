@@ -1,5 +1,5 @@
 #pragma once
-// Windows: A host of hollin.dll for the tests: loads the real library by path, finds its exports by
+// Windows: a host of hollin.dll for the tests: loads the real library by path, finds its exports by
 // name and registers to obtain the trace callbacks. It uses nothing of the library but its public
 // header.
 
@@ -16,9 +16,6 @@ namespace PluginTest {
 
 // The full path of a loaded module; null names the running executable.
 std::wstring ModulePath(HMODULE module);
-
-// The folder of the running executable, where the build puts hollin.dll beside the tests.
-std::wstring ExecutableFolder();
 
 // Runs `executable` in a new process, with `commandLine` as its whole command line, and returns
 // its exit code once it has ended. A process that cannot be started is a test failure.

@@ -1,4 +1,4 @@
-// Windows: A probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what
+// Windows: a probe DLL: hollin.dll's entry point over a start-up of three steps. It writes what
 // runs to the file named by HOLLIN_PROBE_LOG; with HOLLIN_PROBE_FAIL set, its second step fails. It
 // also tells the path that its static constructors found as the plug-in's own, and throws and
 // catches on the caller's thread.
@@ -42,6 +42,7 @@ struct StaticObject {
 // handle before the C runtime runs any of them.
 const std::wstring ownPathAtStaticInitialisation = Common::GetOwnModulePath();
 
+// clang-format off
 const Plugin::StartUpStep kSteps[] = {
     {[] { Log("start first"); }, [] { Log("stop first"); }},
     {[] {
@@ -51,6 +52,7 @@ const Plugin::StartUpStep kSteps[] = {
      [] { Log("stop second"); }},
     {[] { Log("start third"); }, nullptr},
 };
+// clang-format on
 Plugin::StartUpSequence probeSequence(kSteps, 3);
 
 }  // namespace

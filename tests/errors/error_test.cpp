@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "errors/error_record_bytes.h"
 #include "errors/system_text_reference.h"
+#include "support/error_record_bytes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "errors/catalog.h"
-#include "errors/counting_record.h"
-#include "errors/long_text_expectation.h"
 #include "errors/packed_error.h"
 #include "errors/system_text_reference.h"
+#include "support/counting_record.h"
+#include "support/long_text_expectation.h"
 
 namespace {
 

@@ -1,3 +1,6 @@
+// POSIX: the system error texts without a system message table: an empty message, and "Unknown
+// Win32 error" for every code but 0.
+
 #include "errors/system_error_text.h"
 
 #include <gtest/gtest.h>

@@ -209,6 +209,7 @@ TEST(SystemTextCalls, OneLookupPerTextAndEveryBufferFreed) {
     DWORD code;
     DWORD language;
   };
+  // clang-format off
   const Case cases[] = {
       {"message of a Windows code", [] { MessageOf(0x80070005); }, kFromSystem, nullptr,
        0x80070005, kSystemDefault},
@@ -222,6 +223,7 @@ TEST(SystemTextCalls, OneLookupPerTextAndEveryBufferFreed) {
       {"plain text keeps bit 28", [] { Common::WindowsErrorText(0x90000001); }, kFromSystem,
        nullptr, 0x90000001, kUserDefault},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const SystemCalls calls = CallsOf(c.run);

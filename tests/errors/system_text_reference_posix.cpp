@@ -1,3 +1,5 @@
+// POSIX: the reference texts of the system error tests, natively without a message table.
+
 #include "errors/system_text_reference.h"
 
 namespace TestSupport {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "platform/thread_identity_win.h"
+#include "support/thread_identity_win.h"
 
 namespace {
 

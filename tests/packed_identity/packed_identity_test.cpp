@@ -19,6 +19,7 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
   const struct {
     JobMessageEventData payload;
     const char* fields;
+  // clang-format off
   } cases[] = {
       {{4, 14}, "<Module>4</Module><ErrorCode>14</ErrorCode>"},
       {{0, 0}, "<Module>0</Module><ErrorCode>0</ErrorCode>"},
@@ -28,6 +29,7 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
       {{7, 300}, "<Module>7</Module><ErrorCode>300</ErrorCode>"},
       {{7, 301}, "<Module>7</Module><ErrorCode>301</ErrorCode>"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
     EXPECT_EQ(Packed(c.payload),

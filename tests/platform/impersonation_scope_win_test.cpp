@@ -9,7 +9,7 @@
 
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "platform/thread_identity_win.h"
+#include "support/thread_identity_win.h"
 
 namespace {
 

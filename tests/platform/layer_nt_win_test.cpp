@@ -10,7 +10,7 @@
 
 #include "core/scoped_handle_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 
@@ -41,6 +41,7 @@ TEST(LayerNT, OperationsSitInTheirSlots) {
   };
 #define HOLLIN_SLOT_ROW(name, slot) Row{#name, SlotOf(&LayerNT::name), slot}
   // Every operation, in the order of the Windows functions it stands for.
+  // clang-format off
   const Row rows[] = {
       HOLLIN_SLOT_ROW(RegisterClassExW, 2), HOLLIN_SLOT_ROW(DefWindowProcW, 3),
       HOLLIN_SLOT_ROW(GetWindowLongW, 4), HOLLIN_SLOT_ROW(SetWindowLongW, 5),
@@ -90,6 +91,7 @@ TEST(LayerNT, OperationsSitInTheirSlots) {
       HOLLIN_SLOT_ROW(Wow64DisableWow64FsRedirection, 92),
       HOLLIN_SLOT_ROW(Wow64RevertWow64FsRedirection, 93), HOLLIN_SLOT_ROW(GetNativeSystemInfo, 94),
   };
+  // clang-format on
 #undef HOLLIN_SLOT_ROW
   for (const Row& row : rows) EXPECT_EQ(row.actual, row.expected) << row.name;
 }

@@ -30,6 +30,7 @@ struct WindowingSlot {
   void (*callAndCheck)(LayerNT& layer);
 };
 
+// clang-format off
 const WindowingSlot kSlots[] = {
     {L"user32.dll", "RegisterClipboardFormatW",
      [](LayerNT& layer) {
@@ -77,6 +78,7 @@ const WindowingSlot kSlots[] = {
        EXPECT_EQ(exitCode, 7u);
      }},
 };
+// clang-format on
 
 TEST(LayerNTWindowing, ModulesAreMappedByTheFirstCallOfTheirSlots) {
   for (const WindowingSlot& row : kSlots) {

@@ -12,7 +12,8 @@
 
 #include "platform/layer_nt_win.h"
 #include "platform/optional_functions_win.h"
-#include "platform/private_registry_key_win.h"
+#include "support/expanded_text_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ std::vector<unsigned char> Bytes(const std::wstring& text, bool withNul) {
   const std::size_t units = text.size() + (withNul ? 1 : 0);
   const auto* bytes = reinterpret_cast<const unsigned char*>(begin);
   return std::vector<unsigned char>(bytes, bytes + units * sizeof(wchar_t));
-}
-
-std::wstring Expanded(const wchar_t* text) {
-  wchar_t buffer[512] = {};
-  ::ExpandEnvironmentStringsW(text, buffer, 512);
-  return buffer;
 }
 
 class RegistryKeyTest : public ::testing::Test {
@@ -67,12 +62,14 @@ TEST(RegistryView, FlagFollowsSelectorAndWindowsVersion) {
     std::uint32_t selector;
     std::uint16_t version;
     std::uint32_t flag;
+  // clang-format off
   } const rows[] = {
       {0, win7, 0},         {0, xp, 0},          {0, win2000, 0},     {0, nt4, 0},
       {1, win7, 0x100},     {2, win7, 0x100},    {3, win7, 0x200},    {4, win7, 0},
       {0xFFFFFFFF, win7, 0}, {1, xp, 0x100},     {3, server2003, 0x200},
       {1, win2000, 0},      {2, win2000, 0},     {3, win2000, 0},     {3, nt4, 0},
   };
+  // clang-format on
   for (const Row& row : rows)
     EXPECT_EQ(Windows::RegistryViewFlag(row.selector, row.version), row.flag)
         << "selector " << row.selector << ", version 0x" << std::hex << row.version;
@@ -111,7 +108,7 @@ TEST_F(RegistryKeyTest, ViewFlagIsAddedToEveryOpen) {
 TEST_F(RegistryKeyTest, ValuesReadAsWideText) {
   PlatformTest::PrivateRegistryKey testKey(L"RegistryKey.Values");
   const std::wstring systemRootText = L"%SystemRoot%\\x";
-  const std::wstring systemRootExpanded = Expanded(systemRootText.c_str());
+  const std::wstring systemRootExpanded = TestSupport::Expanded(systemRootText.c_str());
   ASSERT_NE(systemRootExpanded, systemRootText);
   ASSERT_EQ(systemRootExpanded.find(L'%'), std::wstring::npos);
 
@@ -271,6 +268,7 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
     const char* operation;
     std::function<void()> read;
     Calls calls;
+  // clang-format off
   } const rows[] = {
       {"KeyExists", [&] { key.KeyExists(testKey.Path(), 0, true, nullptr); }, {"open"}},
       {"ReadRawValue",
@@ -289,6 +287,7 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
        [&] { key.ReadExpandedString(testKey.Path(), L"missing", kDefault); },
        {"open", "query size"}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     layer.calls.clear();
     row.read();
@@ -314,6 +313,7 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
     std::uint32_t selector;
     std::function<void(const RegistryKey&)> read;
     Opens opens;
+  // clang-format off
   } const rows[] = {
       {"KeyExists, read only", 0,
        [&](const RegistryKey& k) { k.KeyExists(path, 0, true, nullptr); }, {{0, read}}},
@@ -339,6 +339,7 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
        [&](const RegistryKey& k) { k.ReadExpandedString(path, L"value", kDefault); },
        {{0, read}, {0, read}}},
   };
+  // clang-format on
   for (const Row& row : rows) {
     layer.opens.clear();
     row.read(RegistryKey(HKEY_LOCAL_MACHINE, row.selector));

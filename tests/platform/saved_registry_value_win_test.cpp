@@ -1,13 +1,13 @@
 // Windows: a registry value set for a test and put back as it was.
 
-#include "platform/saved_registry_value_win.h"
+#include "support/saved_registry_value_win.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace {
 

@@ -10,8 +10,9 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "errors/raised_error_win.h"
 #include "platform/module_path_win.h"
+#include "support/program_folder_win.h"
+#include "support/raised_error_win.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ const wchar_t kTestLibrary[] = L"platform_test_library.dll";
 
 using AnswerFunction = int (*)();
 
-std::wstring Folder(const std::wstring& path) { return path.substr(0, path.rfind(L'\\')); }
-
-std::wstring TestsFolder() { return Folder(Common::ModuleFileName(::GetModuleHandleW(nullptr))); }
-
 // The HRESULT form that a Windows error code takes as an error's reason.
 std::uint64_t AsReason(DWORD windowsCode) { return 0x80070000u | windowsCode; }
 
@@ -37,9 +34,9 @@ std::wstring WideToken(const Common::Error& error) {
 }
 
 TEST(SharedLibrary, LoadFailureNamesThePathAsPassedAndTheWindowsError) {
-  const std::wstring folder = TestsFolder();
+  const std::wstring folder = TestSupport::ProgramFolder();
   const std::wstring textFile =
-      folder + L"\\not-a-library-" + std::to_wstring(::GetCurrentProcessId()) + L".dll";
+      folder + L"not-a-library-" + std::to_wstring(::GetCurrentProcessId()) + L".dll";
   {
     const Windows::ScopedFile file(::CreateFileW(textFile.c_str(), GENERIC_WRITE, 0, nullptr,
                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -51,9 +48,9 @@ TEST(SharedLibrary, LoadFailureNamesThePathAsPassedAndTheWindowsError) {
     std::wstring path;
     DWORD windowsCode;
   } const rows[] = {
-      {folder + L"\\no-such-library.dll", ERROR_MOD_NOT_FOUND},
+      {folder + L"no-such-library.dll", ERROR_MOD_NOT_FOUND},
       {L"no-such-library.dll", ERROR_MOD_NOT_FOUND},
-      {folder + L"\\no-such-folder\\..\\no-such-folder\\library.dll", ERROR_MOD_NOT_FOUND},
+      {folder + L"no-such-folder\\..\\no-such-folder\\library.dll", ERROR_MOD_NOT_FOUND},
       {textFile, ERROR_BAD_EXE_FORMAT},
   };
   for (const Row& row : rows) {
@@ -95,11 +92,11 @@ TEST(SharedLibrary, MissingSymbolIsNullOrRaisesWithPathAndName) {
 
 TEST(SharedLibrary, BareNameReportsTheFullPath) {
   const auto library = LoadSharedLibrary(kTestLibrary, 0);
-  EXPECT_EQ(library->GetPath(), TestsFolder() + L"\\" + kTestLibrary);
+  EXPECT_EQ(library->GetPath(), TestSupport::ProgramFolder() + kTestLibrary);
 }
 
 TEST(SharedLibrary, EachLoadHoldsTheModuleUntilItIsDestroyed) {
-  const std::wstring path = TestsFolder() + L"\\" + kTestLibrary;
+  const std::wstring path = TestSupport::ProgramFolder() + kTestLibrary;
   ASSERT_EQ(::GetModuleHandleW(path.c_str()), nullptr) << "loaded before the test";
   auto first = LoadSharedLibrary(path, 0);
   auto second = LoadSharedLibrary(path, 0);
@@ -116,7 +113,8 @@ TEST(SharedLibrary, EachLoadHoldsTheModuleUntilItIsDestroyed) {
 }
 
 TEST(SharedLibrary, DependenciesAreSearchedBesideTheLibraryUnlessAskedOtherwise) {
-  const std::wstring path = TestsFolder() + L"\\search-order\\search_order_dependent.dll";
+  const std::wstring path =
+      TestSupport::ProgramFolder() + L"search-order\\search_order_dependent.dll";
   {
     const auto library = LoadSharedLibrary(path, 0);
     auto value = reinterpret_cast<AnswerFunction>(library->GetSymbol("HollinDependentValue"));
@@ -152,15 +150,15 @@ TEST(SharedLibrary, SafeDirectoriesAreTheProgramsFolderAndTheSystemDirectory) {
   const UINT systemLength = ::GetSystemDirectoryW(system, MAX_PATH);
   ASSERT_GT(systemLength, 0u);
   // Neither is in the working directory: each comes from its own folder.
-  const CurrentDirectory elsewhere(TestsFolder() + L"\\search-order");
+  const CurrentDirectory elsewhere(TestSupport::ProgramFolder() + L"search-order");
   EXPECT_EQ(Common::LoadSharedLibraryFromSafeDirectories(L"version.dll")->GetPath(),
             std::wstring(system, systemLength) + L"\\version.dll");
   EXPECT_EQ(Common::LoadSharedLibraryFromSafeDirectories(kTestLibrary)->GetPath(),
-            TestsFolder() + L"\\" + kTestLibrary);
+            TestSupport::ProgramFolder() + kTestLibrary);
 }
 
 TEST(SharedLibrary, SafeDirectoriesLeaveOutTheWorkingDirectory) {
-  const CurrentDirectory planted(TestsFolder() + L"\\search-order");
+  const CurrentDirectory planted(TestSupport::ProgramFolder() + L"search-order");
   const std::wstring name = L"search_order_dependency.dll";
   const Common::Error error =
       RaisedBy([&] { Common::LoadSharedLibraryFromSafeDirectories(name); });
@@ -206,7 +204,7 @@ class LongPathTest : public ::testing::Test {
     EXPECT_LE(folder.size() + shortestName, length) << "length too short for the test folder";
     const std::size_t stemLength = length - folder.size() - shortestName + 1;
     const std::wstring path = folder + L"\\" + std::wstring(stemLength, L'n') + L".dll";
-    const std::wstring source = L"\\\\?\\" + TestsFolder() + L"\\" + kTestLibrary;
+    const std::wstring source = L"\\\\?\\" + TestSupport::ProgramFolder() + kTestLibrary;
     EXPECT_TRUE(::CopyFileW(source.c_str(), (L"\\\\?\\" + path).c_str(), TRUE));
     created.push_back({path, false});
     EXPECT_EQ(path.size(), length);
@@ -249,7 +247,7 @@ TEST_F(LongPathTest, ModulePathsAreReadWhole) {
 TEST(OwnModulePath, IsTheStoredModulesPath) {
   Common::SetOwnModuleHandle(::GetModuleHandleW(nullptr));
   EXPECT_EQ(Common::OwnModuleHandle(), ::GetModuleHandleW(nullptr));
-  EXPECT_EQ(Common::GetOwnModulePath(), TestsFolder() + L"\\shared_library_tests.exe");
+  EXPECT_EQ(Common::GetOwnModulePath(), TestSupport::ProgramFolder() + L"shared_library_tests.exe");
 
   const auto library = LoadSharedLibrary(kTestLibrary, 0);
   Common::SetOwnModuleHandle(::GetModuleHandleW(kTestLibrary));

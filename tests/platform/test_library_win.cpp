@@ -1,2 +1,2 @@
-// Windows: A library for the shared-library tests to load, find symbols in and unload.
+// Windows: a library for the shared-library tests to load, find symbols in and unload.
 extern "C" __declspec(dllexport) int HollinTestAnswer() { return 42; }

@@ -5,7 +5,7 @@
 
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
-#include "tracing_load.h"
+#include "support/tracing_load.h"
 
 namespace {
 

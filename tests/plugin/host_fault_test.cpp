@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "core/text.h"
-#include "errors/counting_record.h"
 #include "errors/error.h"
 #include "errors/long_error_text.h"
 #include "hollin/error_text.h"
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
+#include "support/counting_record.h"
 
 namespace {
 

@@ -379,6 +379,7 @@ void CountingC(const hollin_event* event, void* context) {
 TEST_F(PluginWithoutMemory, CTracesReturnTheirStatus) {
   const Error error = ChainOfThree();
   hollin_error* const traced = reinterpret_cast<hollin_error*>(error.Record());
+  // clang-format off
   const hollin_trace_parameter parameters[] = {
       {"text", HOLLIN_PARAMETER_WIDE_TEXT, 0, {}, 0}, {"number", HOLLIN_PARAMETER_UINT64, 0, {}, 0}};
   const std::vector<std::pair<const char*, std::function<std::int32_t(hollin_error**)>>> traces = {
@@ -390,6 +391,7 @@ TEST_F(PluginWithoutMemory, CTracesReturnTheirStatus) {
        }},
       {"error", [traced](hollin_error** e) { return hollin_trace_error(3, traced, e); }},
   };
+  // clang-format on
   std::vector<std::uint32_t> seen;
   seen.reserve(8);  // the handler's own records need no memory under the failure
   for (const auto& trace : traces) {
@@ -446,6 +448,7 @@ TEST_F(PluginWithoutMemory, CErrorsReturnTheirStatus) {
   hollin_error* result = nullptr;
   hollin_char* text = nullptr;
   size_t length = 0;
+  // clang-format off
   const std::vector<std::pair<const char*, Call>> calls = {
       {"make", [&] {
          return hollin_error_make(0x00050012, HOLLIN_WIDE("a message of some length"), made, names,
@@ -454,6 +457,7 @@ TEST_F(PluginWithoutMemory, CErrorsReturnTheirStatus) {
       {"message", [&] { return hollin_error_message(made, &text, &length); }},
       {"long text", [&] { return hollin_error_long_text(made, &text, &length); }},
   };
+  // clang-format on
   for (const auto& call : calls) {
     SCOPED_TRACE(call.first);
     std::int32_t status = HOLLIN_OK;
@@ -479,6 +483,7 @@ TEST_F(PluginWithoutMemory, CErrorsReturnTheirStatus) {
 // Creating an error never raises: without memory it yields the shared out-of-memory record.
 TEST_F(PluginWithoutMemory, CreatingErrors) {
   const Hollin::WideString token(HOLLIN_WIDE("a token held in a string object"));
+  // clang-format off
   const std::vector<std::pair<const char*, std::function<Error()>>> creations = {
       {"narrow message", [] { return Error(1, 0x10, "a narrow message"); }},
       {"wide message", [] { return Error(1, 0x10, HOLLIN_WIDE("a wide message")); }},
@@ -486,6 +491,7 @@ TEST_F(PluginWithoutMemory, CreatingErrors) {
       {"token, subtoken", [&token] { return Common::MakeTokenError(1, 0x10, HOLLIN_WIDE("m"), token, "s"); }},
       {"windows", [] { return Common::MakeWindowsError(5); }},
   };
+  // clang-format on
   for (const auto& creation : creations) {
     SCOPED_TRACE(creation.first);
     std::uint32_t code = 0;

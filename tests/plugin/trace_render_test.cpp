@@ -47,6 +47,7 @@ struct ValueCase {
 };
 
 TEST(RenderTraceValue, EveryKind) {
+  // clang-format off
   const ValueCase cases[] = {
       {"int32 all bits", Bits("n", Hollin::kTraceInt32, 0xFFFFFFFF), HOLLIN_WIDE("-1")},
       {"int32 reads only the first 4 bytes", Bits("n", Hollin::kTraceInt32, 0xFFFFFFFF00000005),
@@ -80,6 +81,7 @@ TEST(RenderTraceValue, EveryKind) {
       {"unknown kind", Bits("n", 9, 42), HOLLIN_WIDE("")},
       {"largest kind", Bits("n", 0xFFFFFFFF, 42), HOLLIN_WIDE("")},
   };
+  // clang-format on
   for (const ValueCase& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(Plugin::RenderTraceValue(c.parameter), c.expected);
@@ -96,6 +98,7 @@ struct TextCase {
 
 TEST(RenderTraceText, Layout) {
   static const Common::WideChar kPath[] = HOLLIN_WIDE("C:\\data\\a \"b\".txt");
+  // clang-format off
   const TextCase cases[] = {
       {"count 0", {Bits("n", Hollin::kTraceInt32, 1)}, false, 0, HOLLIN_WIDE("Copy failed")},
       {"null parameters", {}, true, 3, HOLLIN_WIDE("Copy failed")},
@@ -113,6 +116,7 @@ TEST(RenderTraceText, Layout) {
        WideString{HOLLIN_WIDE("Copy failed; gr")} + Common::WideChar(0xF6) + Common::WideChar(0xDF) +
            HOLLIN_WIDE("e=\"5\"")},
   };
+  // clang-format on
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.label);
     const TraceParameter* parameters = c.nullPointer ? nullptr : c.parameters.data();

@@ -15,8 +15,8 @@
 
 #include "resource_archive/byte_source.h"
 #include "resource_archive/zip_directory.h"
-#include "resource_archive/zip_fixture.h"
 #include "resource_archive/zip_member_reader.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

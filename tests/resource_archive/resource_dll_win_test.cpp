@@ -11,19 +11,13 @@
 #include "core/win32_win.h"
 #include "errors/packed_error.h"
 #include "resource_archive/resource_library_api_win.h"
-#include "resource_archive/zip_fixture.h"
+#include "support/program_folder_win.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
 using ResourceTest::FixtureArchive;
 using ResourceTest::FixtureMember;
-
-std::wstring ExecutableFolder() {
-  wchar_t path[MAX_PATH * 4];
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  std::wstring folder(path, length);
-  return folder.substr(0, folder.find_last_of(L'\\'));
-}
 
 template <typename Function>
 Function Bind(HMODULE module, const char* name) {
@@ -79,7 +73,7 @@ void* const kSentinel = reinterpret_cast<void*>(0xDEADBEEF);
 class ResourceDll : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    HMODULE module = ::LoadLibraryW((ExecutableFolder() + L"\\resource.dll").c_str());
+    HMODULE module = ::LoadLibraryW((TestSupport::ProgramFolder() + L"resource.dll").c_str());
     ASSERT_NE(module, nullptr) << ::GetLastError();
     library = new ResourceLibrary(module);
   }
@@ -281,7 +275,7 @@ TEST_F(ResourceDll, FailedReadHandsOutItsErrorPacked) {
 }
 
 TEST_F(ResourceDll, StringsByNameFromADllThatTheBuildGaveAnArchive) {
-  const std::wstring carrier = ExecutableFolder() + L"\\archive-carrier.dll";
+  const std::wstring carrier = TestSupport::ProgramFolder() + L"archive-carrier.dll";
   {
     // Appending the archive leaves the DLL loadable.
     const Windows::ScopedModule loaded(::LoadLibraryW(carrier.c_str()));

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "errors/packed_error.h"
 #include "resource_archive/byte_source.h"
 #include "resource_archive/zip_directory.h"
-#include "resource_archive/zip_fixture.h"
 #include "resource_archive/zip_member_reader.h"
+#include "support/zip_fixture.h"
 
 namespace {
 
@@ -217,6 +217,7 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
     Edit edit;
     ArchiveFault expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"not a ZIP file at all", [](std::string& f) { f = "MZ just a module"; },
        ArchiveFault::kNoArchive},
@@ -278,6 +279,7 @@ TEST(ZipArchive, DamagedDirectoriesAreRefused) {
        [&](std::string& f) { ResourceTest::Put32(f, end - 20, 0x07064B50); },
        ArchiveFault::kZip64},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::string file = good;
@@ -503,6 +505,7 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
     Edit edit;
     ArchiveFault expected;
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"ZIP64 size marker", [](FixtureMember& m) { m.size = 0xFFFFFFFF; }, ArchiveFault::kZip64},
       {"ZIP64 compressed size marker", [](FixtureMember& m) { m.compressedSize = 0xFFFFFFFF; },
@@ -558,6 +561,7 @@ TEST(ZipArchive, UnreadableMembersAreRefusedWhenOpened) {
        },
        ArchiveFault::kLocalCrcMismatch},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     FixtureMember member{"member.bin", "some member data", true};

@@ -100,6 +100,7 @@ struct FailureCase {
   const wchar_t* calls;  // what the failing operation asked of the library
 };
 
+// clang-format off
 const FailureCase kFailures[] = {
     {"read-fails-with-error", "read", 3, 0x00120034,
      L"ReadResourceFileApi(8) GetResourceFileErrorApi(0)"},
@@ -112,6 +113,7 @@ const FailureCase kFailures[] = {
     {"rewind-fails", "rewind", 0, 0x00040005,
      L"RewindResourceFileApi GetResourceFileErrorApi(0)"},
 };
+// clang-format on
 
 TEST_F(ResourceFiles, AFailureIsRecordedAndThenNothingMoreIsAskedOfTheLibrary) {
   Use(L"registered");

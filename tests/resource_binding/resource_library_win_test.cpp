@@ -8,6 +8,7 @@
 #include <string>
 
 #include "resource_binding/resource_test_support_win.h"
+#include "support/program_folder_win.h"
 
 namespace ResourcesTest {
 namespace {
@@ -20,7 +21,7 @@ struct LocationCase {
                               // no value
   const wchar_t* ownFolder;   // where the plug-in's own module lies
   bool besideProgram;         // whether the test program's folder holds a library
-  const wchar_t* loaded;      // the loaded file below TestsFolder(), null when the load fails
+  const wchar_t* loaded;      // the file loaded, in the program's folder; null when none loads
 };
 
 const LocationCase kLocations[] = {
@@ -47,7 +48,7 @@ TEST_F(ResourceLibraryLocation, FollowsTheRegistryThenThePluginsFolderThenTheSaf
 
     if (row.loaded) {
       EXPECT_EQ(Resources::LoadResourceLibrary()->GetPath(),
-                TestsFolder() + L"\\" + row.loaded);
+                TestSupport::ProgramFolder() + row.loaded);
     } else {
       const Common::Error error = RaisedBy([] { Resources::LoadResourceLibrary(); });
       EXPECT_EQ(error.code(), 0x00000001u);
@@ -84,7 +85,7 @@ TEST_F(ResourceLibraryLocation, ARegisteredValueThatIsNoFullPathIsRefused) {
 }
 
 TEST_F(ResourceLibraryLocation, ARegisteredFileThatCannotBeLoadedFailsWithItsPath) {
-  const std::wstring missing = TestsFolder() + L"\\no-such-folder\\resource.dll";
+  const std::wstring missing = TestSupport::ProgramFolder() + L"no-such-folder\\resource.dll";
   RegisterLibrary(missing);
   const OwnModule own(L"plugin");
   const Common::Error error = RaisedBy([] { Resources::LoadResourceLibrary(); });

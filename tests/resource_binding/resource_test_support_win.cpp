@@ -7,6 +7,7 @@
 #include "platform/module_path_win.h"
 #include "resource_binding/bound_files_win.h"
 #include "resource_binding/bound_strings_win.h"
+#include "support/program_folder_win.h"
 
 namespace ResourcesTest {
 namespace {
@@ -24,17 +25,12 @@ std::wstring CurrentDirectory() {
 
 }  // namespace
 
-std::wstring TestsFolder() {
-  const std::wstring program = Common::ModuleFileName(::GetModuleHandleW(nullptr));
-  return program.substr(0, program.rfind(L'\\'));
-}
-
 std::wstring VariantPath(const std::wstring& variant) {
-  return TestsFolder() + L"\\" + variant + L"\\resource.dll";
+  return TestSupport::ProgramFolder() + variant + L"\\resource.dll";
 }
 
 OwnModule::OwnModule(const std::wstring& folder)
-    : path_(TestsFolder() + L"\\" + folder + L"\\" + kStandInPlugin) {
+    : path_(TestSupport::ProgramFolder() + folder + L"\\" + kStandInPlugin) {
   module_.Set(::LoadLibraryExW(path_.c_str(), nullptr, 0));
   EXPECT_TRUE(module_.IsValid()) << "cannot load the stand-in plug-in";
   Common::SetOwnModuleHandle(module_.Get());
@@ -61,7 +57,7 @@ ResourceTest::ResourceTest()
   registry_.Remove();
   // The registry is read through the Windows operation table, as in the plug-in.
   EXPECT_TRUE(Windows::CreateLayerNT());
-  ::SetCurrentDirectoryW((TestsFolder() + L"\\planted").c_str());
+  ::SetCurrentDirectoryW((TestSupport::ProgramFolder() + L"planted").c_str());
 }
 
 ResourceTest::~ResourceTest() {
@@ -84,7 +80,7 @@ void ResourceTest::RegisterLibrary(const std::wstring& path) { registry_.Set(REG
 void ResourceTest::UnregisterLibrary() { registry_.Remove(); }
 
 void ResourceTest::SetBesideTestProgram(bool present) {
-  const std::wstring copy = TestsFolder() + L"\\resource.dll";
+  const std::wstring copy = TestSupport::ProgramFolder() + L"resource.dll";
   if (present) {
     ASSERT_TRUE(::CopyFileW(VariantPath(L"executable-folder").c_str(), copy.c_str(), FALSE))
         << "cannot copy the library beside the test program, error " << ::GetLastError();

@@ -11,18 +11,19 @@
 #include "core/scoped_handle_win.h"
 #include "core/win32_win.h"
 #include "errors/error.h"
-#include "errors/raised_error_win.h"
-#include "platform/saved_registry_value_win.h"
+#include "support/raised_error_win.h"
+#include "support/saved_registry_value_win.h"
 
 namespace ResourcesTest {
 
-// The folder of the test program, bin/resource-tests, with the test folders beneath it.
-std::wstring TestsFolder();
+// The test program's folder (TestSupport::ProgramFolder()) is bin/resource-tests, with the test
+// folders beneath it.
+
 // The test resource library of `variant` (its folder's name).
 std::wstring VariantPath(const std::wstring& variant);
 
-// The stand-in plug-in module loaded from TestsFolder()\<folder>, registered as the plug-in's own
-// module for as long as the object lives.
+// The stand-in plug-in module loaded from <folder> beneath the program's folder, registered as
+// the plug-in's own module for as long as the object lives.
 class OwnModule {
  public:
   explicit OwnModule(const std::wstring& folder);

@@ -1,4 +1,4 @@
-// Windows: A resource library for the binding's tests, built in several variants from this one
+// Windows: a resource library for the binding's tests, built in several variants from this one
 // source. Its archive is made up: the files below, each failing in its own way. Every call of a
 // file or release function is written to a log that the tests read through TestResourceCalls.
 //
@@ -66,6 +66,7 @@ std::wstring ContextName(ResourceDataFile dataFile) {
 
 // The packed error of a failed read: code 0x00120034, line tag 0x1122334455667788, message
 // "member damaged" and the narrow parameter member = "read-fails-with-error".
+// clang-format off
 const unsigned char kPackedReadError[] = {
     0x01,                                            // version
     0x34, 0x00, 0x12, 0x00,                          // code
@@ -76,6 +77,7 @@ const unsigned char kPackedReadError[] = {
     'e', 'r', 'r', 'o', 'r', 0x00,
     0x00,  // end of parameters
 };
+// clang-format on
 
 // How each file of the made-up archive behaves.
 enum class Failure { kNone, kReadWithError, kReadWithDamagedError, kRead, kSize, kSizeLeaving7, kRewind };

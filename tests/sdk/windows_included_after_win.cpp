@@ -1,4 +1,4 @@
-// Windows: A host that includes <windows.h> after the library's headers, the C++ one before
+// Windows: a host that includes <windows.h> after the library's headers, the C++ one before
 // the C one.
 #include "hollin/host.h"
 #include "hollin/hollin.h"

@@ -1,4 +1,4 @@
-// Windows: A host that includes <windows.h> before the library's headers, the C one before
+// Windows: a host that includes <windows.h> before the library's headers, the C one before
 // the C++ one.
 #include <windows.h>
 

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "serialization/base64_reference.h"
 #include "serialization/wide_text_printer.h"
 #include "streams/buf_ifile.h"
+#include "support/base64_reference.h"
 
 namespace {
 
@@ -33,10 +33,12 @@ TEST(Base64, Rfc4648TestVectors) {
   const struct {
     const char* input;
     const char* output;
+  // clang-format off
   } cases[] = {
       {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     EXPECT_EQ(Base64Of(BytesOf(c.input)), c.output);
@@ -47,6 +49,7 @@ TEST(Base64, EveryDigitAndBothPaddingsOfHighBytes) {
   const struct {
     std::vector<unsigned char> input;
     const char* output;
+  // clang-format off
   } cases[] = {
       {{0x00, 0x00, 0x00}, "AAAA"},
       {{0xFF, 0xFF, 0xFF}, "////"},
@@ -56,6 +59,7 @@ TEST(Base64, EveryDigitAndBothPaddingsOfHighBytes) {
       {{0x03}, "Aw=="},
       {{0x00, 0x0F}, "AA8="},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.output);
     EXPECT_EQ(Base64Of(c.input), c.output);

@@ -38,6 +38,7 @@ struct DocumentCase {
 TEST(BinaryXmlWriter, Documents) {
   const std::string longText(200, 'x');
   const std::string longerText(300, 'y');
+  // clang-format off
   const DocumentCase cases[] = {
       {"empty root", [](PacketNode&) {}, kRootName + Bytes({0x00, 0x01, 0x00})},
       {"repeated element name uses its index",
@@ -76,6 +77,7 @@ TEST(BinaryXmlWriter, Documents) {
        kRootName + Bytes({0x00, 0x02, 0x00, 0x01, 0x03, '!', '-', '-', 0x00, 0x01, 0x01, 'c',
                           0x00})},
   };
+  // clang-format on
   for (const DocumentCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto root = MakeRoot();
@@ -88,11 +90,13 @@ TEST(BinaryXmlWriter, LengthPrefixesAtTheSevenBitBoundaries) {
   const struct {
     std::size_t length;
     std::string prefix;
+  // clang-format off
   } cases[] = {
       {0, Bytes({0x00})},          {1, Bytes({0x01})},
       {127, Bytes({0x7F})},        {128, Bytes({0x80, 0x01})},
       {16383, Bytes({0xFF, 0x7F})}, {16384, Bytes({0x80, 0x80, 0x01})},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     auto root = MakeRoot();

@@ -6,12 +6,12 @@
 #include <random>
 #include <string>
 
-#include "packet_readers.h"
 #include "packet_test_support.h"
 #include "serialization/binary_xml_writer.h"
 #include "serialization/packet_format.h"
 #include "serialization/xml_text_writer.h"
 #include "streams/buf_ofile.h"
+#include "support/packet_readers.h"
 
 namespace {
 

@@ -53,6 +53,7 @@ TEST(XMLPacketSerializer, ValueTexts) {
     const char* what;
     std::function<void(Serializer&, const MetaInfo&)> write;
     Common::WideString expected;
+  // clang-format off
   } cases[] = {
       {"bool true", [](Serializer& s, const MetaInfo& m) { s.WriteBool(m, true); }, W("1")},
       {"bool false", [](Serializer& s, const MetaInfo& m) { s.WriteBool(m, false); }, W("0")},
@@ -100,6 +101,7 @@ TEST(XMLPacketSerializer, ValueTexts) {
       {"empty error packs to the version byte",
        [](Serializer& s, const MetaInfo& m) { s.WriteError(m, Common::Error()); }, W("AQ==")},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     XMLPacketSerializer serializer(0);

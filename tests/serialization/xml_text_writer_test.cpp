@@ -83,6 +83,7 @@ struct ContentCase {
 };
 
 TEST(XmlTextWriter, ContentOfOneElement) {
+  // clang-format off
   const ContentCase cases[] = {
       {"empty element with version", "E", {}, {{"version", HOLLIN_WIDE("2")}},
        "<E version=\"2\" />"},
@@ -125,6 +126,7 @@ TEST(XmlTextWriter, ContentOfOneElement) {
        "<!-- x -->"},
       {"empty comment", "!--", {}, {}, "<!--  -->"},
   };
+  // clang-format on
   for (const ContentCase& c : cases) {
     SCOPED_TRACE(c.what);
     auto root = MakeRoot();
@@ -144,6 +146,7 @@ TEST(XmlTextWriter, LongValuesEscapeAsUnitByUnit) {
     Common::WideString value;
     std::string text;
     std::string attribute;
+  // clang-format off
   } cases[] = {
       {"space opening the second block", HOLLIN_WIDE("abcdefgh ijklmnop"),
        "abcdefgh ijklmnop", "abcdefgh ijklmnop"},
@@ -163,6 +166,7 @@ TEST(XmlTextWriter, LongValuesEscapeAsUnitByUnit) {
       {"end marker across blocks", HOLLIN_WIDE("]]abcdef>]]>abcdefgh"),
        "]]abcdef>]]&gt;abcdefgh", "]]abcdef>]]>abcdefgh"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto root = MakeRoot();
@@ -212,6 +216,7 @@ TEST(XmlTextWriter, WritesTheLineBufferAtChildrenEndsEmptyElementsAndComments) {
   AddChild(object, "!--", HOLLIN_WIDE("c"));
   RecordingFile out;
   WriteXmlText(out, root.get(), Serialization::kByteOrderMark);
+  // clang-format off
   const std::vector<std::string> expected = {
       kBom,     kDeclaration, "<XML_SERIALIZER>", "<A>a", "<B>7</B>", "<E />", "<!-- c -->",
       "</A>", "</XML_SERIALIZER>", "\r\n"};
@@ -258,6 +263,7 @@ TEST(XmlTextWriter, DocumentInMemoryHasTheBytesOfTheStream) {
     const char* what;
     const PacketNode& root;
   } trees[] = {{"packed object", *nested}, {"long text", *longText}, {"deep", *deep}};
+  // clang-format on
   for (const auto& tree : trees) {
     for (std::uint32_t flags = 0; flags < 8; ++flags) {
       SCOPED_TRACE(std::string(tree.what) + ", flags " + std::to_string(flags));

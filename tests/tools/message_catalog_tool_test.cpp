@@ -78,6 +78,7 @@ TEST(MessageCatalogFile, LaysOutHeaderOffsetsAndOneCopyOfEachText) {
   // "ab", "", "ab", "П": the repeated text and the empty one are stored once each.
   const std::vector<unsigned char> file =
       MessageCatalog::EncodeCatalogFile({u"ab", u"", u"ab", u"\u041F"});
+  // clang-format off
   const std::vector<unsigned char> expected = {
       4, 0, 0, 0,           // count
       12, 0, 0, 0,          // textSize
@@ -89,6 +90,7 @@ TEST(MessageCatalogFile, LaysOutHeaderOffsetsAndOneCopyOfEachText) {
       0, 0,                  //
       0x1F, 0x04, 0, 0,      // UTF-16LE, low byte first
   };
+  // clang-format on
   EXPECT_EQ(file, expected);
 }
 
@@ -104,6 +106,7 @@ struct GoodSourceCase {
 };
 
 TEST(MessageCatalogSource, ParsesWhatAMaintainerWrites) {
+  // clang-format off
   const GoodSourceCase cases[] = {
       {"spaces around index and text", "  7 =   seven  \n8=eight\n",
        {{7, u"seven"}, {8, u"eight"}}},
@@ -122,6 +125,7 @@ TEST(MessageCatalogSource, ParsesWhatAMaintainerWrites) {
       {"byte-order mark", "\xEF\xBB\xBF" "7 = x\n", {{7, u"x"}}},
       {"no entries at all", "# nothing\n", {}},
   };
+  // clang-format on
   for (const GoodSourceCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<WideString> texts;

@@ -9,8 +9,8 @@
 #include "product_strings/product_string_source.h"
 #include "product_strings/resource_document.h"
 #include "serialization/binary_xml_writer.h"
-#include "serialization/packet_readers.h"
 #include "streams/buf_ofile.h"
+#include "support/packet_readers.h"
 #include "tools/source_tool_test_support.h"
 
 namespace {
@@ -132,6 +132,7 @@ struct GoodSourceCase {
 TEST(ProductStringSource, ParsesWhatAMaintainerWrites) {
   const Common::WideString eAcuteEuro{static_cast<Common::WideChar>(0x00E9),
                                       static_cast<Common::WideChar>(0x20AC)};
+  // clang-format off
   const GoodSourceCase cases[] = {
       {"equals sign with spaces", "a = one\nb=two\n", {{"a", Wide("one")}, {"b", Wide("two")}}},
       {"tab separator, value keeps inner tabs", "a\tx\ty\n", {{"a", Wide("x\ty")}}},
@@ -147,6 +148,7 @@ TEST(ProductStringSource, ParsesWhatAMaintainerWrites) {
       {"name characters", "Reg.key_2-x = v\n", {{"Reg.key_2-x", Wide("v")}}},
       {"two- and three-byte UTF-8", "a = \xC3\xA9\xE2\x82\xAC\n", {{"a", eAcuteEuro}}},
   };
+  // clang-format on
   for (const GoodSourceCase& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<ProductString> strings;
@@ -167,6 +169,7 @@ struct BadSourceCase {
   std::string message;
 };
 
+// clang-format off
 const BadSourceCase kBadSources[] = {
     {"missing separator", "a = 1\n\nname without value\n", 3,
      "no '=' or tab between name and value"},
@@ -186,6 +189,7 @@ const BadSourceCase kBadSources[] = {
     {"NUL byte", std::string("a = x\0y\n", 8), 1, "line holds a NUL byte"},
     {"no strings at all", "# only a comment\n\n", 0, "the source holds no product strings"},
 };
+// clang-format on
 
 TEST(ProductStringSource, RejectsBadSources) {
   for (const BadSourceCase& c : kBadSources) {

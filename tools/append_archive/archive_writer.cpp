@@ -44,16 +44,16 @@ void Append(std::vector<unsigned char>& out, const unsigned char* bytes, std::si
 // needed" on.
 void StoreCommonFields(unsigned char* p, const Deflated& member, std::size_t size,
                        std::size_t nameLength) {
-  Store16(p + 0, kVersionNeeded);
-  Store16(p + 2, 0);  // flags
-  Store16(p + 4, kMethodDeflated);
-  Store16(p + 6, kDosTime);
-  Store16(p + 8, kDosDate);
-  Store32(p + 10, member.crc);
-  Store32(p + 14, static_cast<std::uint32_t>(member.bytes.size()));
-  Store32(p + 18, static_cast<std::uint32_t>(size));
-  Store16(p + 22, static_cast<std::uint16_t>(nameLength));
-  Store16(p + 24, 0);  // extra field length
+  StoreLittle16(p + 0, kVersionNeeded);
+  StoreLittle16(p + 2, 0);  // flags
+  StoreLittle16(p + 4, kMethodDeflated);
+  StoreLittle16(p + 6, kDosTime);
+  StoreLittle16(p + 8, kDosDate);
+  StoreLittle32(p + 10, member.crc);
+  StoreLittle32(p + 14, static_cast<std::uint32_t>(member.bytes.size()));
+  StoreLittle32(p + 18, static_cast<std::uint32_t>(size));
+  StoreLittle16(p + 22, static_cast<std::uint16_t>(nameLength));
+  StoreLittle16(p + 24, 0);  // extra field length
 }
 
 }  // namespace
@@ -88,18 +88,18 @@ bool BuildArchive(const std::vector<ArchiveMember>& members, std::uint64_t offse
     const auto* name = reinterpret_cast<const unsigned char*>(member.name.data());
 
     unsigned char local[kLocalHeaderSize] = {};
-    Store32(local, kLocalHeaderSignature);
+    StoreLittle32(local, kLocalHeaderSignature);
     StoreCommonFields(local + 4, deflated, member.data.size(), member.name.size());
     Append(archive, local, sizeof local);
     Append(archive, name, member.name.size());
     Append(archive, deflated.bytes.data(), deflated.bytes.size());
 
     unsigned char central[kCentralHeaderSize] = {};
-    Store32(central, kCentralHeaderSignature);
-    Store16(central + 4, kVersionNeeded);  // made by: MS-DOS attributes, version 2.0
+    StoreLittle32(central, kCentralHeaderSignature);
+    StoreLittle16(central + 4, kVersionNeeded);  // made by: MS-DOS attributes, version 2.0
     StoreCommonFields(central + 6, deflated, member.data.size(), member.name.size());
     // Comment length, disk, internal and external attributes stay 0.
-    Store32(central + kCentralLocalOffset, static_cast<std::uint32_t>(localOffset));
+    StoreLittle32(central + kCentralLocalOffset, static_cast<std::uint32_t>(localOffset));
     Append(directory, central, sizeof central);
     Append(directory, name, member.name.size());
   }
@@ -111,11 +111,11 @@ bool BuildArchive(const std::vector<ArchiveMember>& members, std::uint64_t offse
   }
   Append(archive, directory.data(), directory.size());
   unsigned char end[kEndOfDirectorySize] = {};
-  Store32(end, kEndOfDirectorySignature);
-  Store16(end + kEndEntriesOnDisk, static_cast<std::uint16_t>(members.size()));
-  Store16(end + kEndEntries, static_cast<std::uint16_t>(members.size()));
-  Store32(end + kEndDirectorySize, static_cast<std::uint32_t>(directory.size()));
-  Store32(end + kEndDirectoryOffset, static_cast<std::uint32_t>(directoryOffset));
+  StoreLittle32(end, kEndOfDirectorySignature);
+  StoreLittle16(end + kEndEntriesOnDisk, static_cast<std::uint16_t>(members.size()));
+  StoreLittle16(end + kEndEntries, static_cast<std::uint16_t>(members.size()));
+  StoreLittle32(end + kEndDirectorySize, static_cast<std::uint32_t>(directory.size()));
+  StoreLittle32(end + kEndDirectoryOffset, static_cast<std::uint32_t>(directoryOffset));
   Append(archive, end, sizeof end);
   return true;
 }

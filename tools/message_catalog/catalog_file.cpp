@@ -5,13 +5,15 @@
 #include <stdexcept>
 
 #include "catalog_loader/message_catalog_format.h"
+#include "core/byte_order.h"
 
 namespace MessageCatalog {
 namespace {
 
 void AppendLittleEndian(std::vector<unsigned char>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8)
-    out.push_back(static_cast<unsigned char>(value >> shift));
+  unsigned char bytes[4];
+  Common::StoreLittle32(bytes, value);
+  out.insert(out.end(), bytes, bytes + sizeof bytes);
 }
 
 }  // namespace

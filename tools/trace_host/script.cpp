@@ -108,6 +108,7 @@ struct KindName {
   const char* name;
   Hollin::TraceKind kind;
 };
+// clang-format off
 constexpr KindName kKindNames[] = {
     {"int32", Hollin::kTraceInt32},   {"uint32", Hollin::kTraceUInt32},
     {"float", Hollin::kTraceFloat},   {"double", Hollin::kTraceDouble},
@@ -115,6 +116,7 @@ constexpr KindName kKindNames[] = {
     {"uint64", Hollin::kTraceUInt64}, {"narrow", Hollin::kTraceNarrowText},
     {"boolean", Hollin::kTraceBoolean},
 };
+// clang-format on
 
 std::uint32_t Kind(const JsonValue& value, const std::string& path) {
   if (value.type == JsonValue::Type::Number) return UInt32(value, path);

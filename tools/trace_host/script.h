@@ -68,7 +68,8 @@ struct ScriptCall {
   bool nullParameters = false;  // formatted: a null parameter pointer
   std::vector<ScriptParameter> parameters;
   std::int32_t count = 0;
-  std::vector<ScriptedError> errorChain;  // error: the record, then its reasons; empty: the empty handle
+  // error: the record, then its reasons; empty: the empty handle
+  std::vector<ScriptedError> errorChain;
 };
 
 struct ScriptProblem {

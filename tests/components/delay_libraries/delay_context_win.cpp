@@ -1,4 +1,4 @@
-// Windows: A delay-imported library that remembers the activation context in force while the loader
+// Windows: a delay-imported library that remembers the activation context in force while the loader
 // attached it.
 
 #include "core/win32_win.h"

@@ -1,4 +1,4 @@
-// Windows: A module with a manifest of its own, so with an activation context of its own, whose
+// Windows: a module with a manifest of its own, so with an activation context of its own, whose
 // delay-load helper runs the controller's hooks: the library it delay-imports from a recorded path
 // must be loaded inside that context.
 

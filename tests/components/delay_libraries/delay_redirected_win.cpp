@@ -1,4 +1,4 @@
-// Windows: A delay-imported library that lies only in a folder off the search path, together with a
+// Windows: a delay-imported library that lies only in a folder off the search path, together with a
 // library it imports, so that it loads only from its full path with its own folder searched.
 extern "C" __declspec(dllimport) int DelayRedirectedDependencyAnswer();
 

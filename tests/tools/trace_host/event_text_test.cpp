@@ -20,6 +20,7 @@ TEST(TraceHostText, JsonString) {
     std::u16string text;
     std::string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain", u"abc", "\"abc\""},
       {"quotation mark and backslash", u"a\"b\\c", "\"a\\\"b\\\\c\""},
@@ -30,6 +31,7 @@ TEST(TraceHostText, JsonString) {
       {"unpaired surrogates", u"\xDE00x\xD83D", "\"\xEF\xBF\xBDx\xEF\xBF\xBD\""},
       {"slash and DEL stay", u"/\x7F", "\"/\x7F\""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(TraceHost::JsonString(Wide(c.text)), c.expected);
@@ -66,6 +68,7 @@ TEST(TraceHostText, PackedDataReadBack) {
     const char* label;
     std::string bytes;
   };
+  // clang-format off
   const Case undecoded[] = {
       {"empty", ""},
       {"no PackedObject", "<Module>5</Module><ErrorCode>1</ErrorCode>"},
@@ -75,6 +78,7 @@ TEST(TraceHostText, PackedDataReadBack) {
       {"not decimal", "<PackedObject><Module>0x5</Module><ErrorCode>1</ErrorCode></PackedObject>"},
       {"a field outside the object", "<PackedObject><Module>5</Module></PackedObject><ErrorCode>1</ErrorCode>"},
   };
+  // clang-format on
   for (const Case& c : undecoded) {
     SCOPED_TRACE(c.label);
     const TraceHost::PackedData other = TraceHost::DecodePackedData(Bytes(c.bytes));

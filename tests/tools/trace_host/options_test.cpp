@@ -21,6 +21,7 @@ TEST(TraceHostOptions, Accepted) {
     std::uint32_t threads;
     std::uint32_t repeat;
   };
+  // clang-format off
   const Case cases[] = {
       {{}, Options::Action::Run, "", "", false, 1, 1},
       {{"--json"}, Options::Action::Run, "", "", true, 1, 1},
@@ -35,6 +36,7 @@ TEST(TraceHostOptions, Accepted) {
       {{"-h"}, Options::Action::Help, "", "", false, 1, 1},
       {{"--version"}, Options::Action::Version, "", "", false, 1, 1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     Options options;
@@ -54,6 +56,7 @@ TEST(TraceHostOptions, RefusedWithTheProblem) {
     std::vector<std::string> arguments;
     const char* problem;
   };
+  // clang-format off
   const Case cases[] = {
       {{"--jsn"}, "unknown option \"--jsn\" (see --help)"},
       {{"-j"}, "unknown option \"-j\" (see --help)"},
@@ -68,6 +71,7 @@ TEST(TraceHostOptions, RefusedWithTheProblem) {
       {{"--repeat", "4294967296", "s"}, "--repeat takes a whole number from 1 to 4294967295, not \"4294967296\""},
       {{"--threads", "2"}, "--threads and --repeat run a script; none was given"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.arguments));
     Options options;

@@ -83,7 +83,8 @@ class TraceHostRun : public testing::Test {
 
 // What the five calls of Script() give, in order.
 const char* const kExpected[] = {"message 4 1 2 m", "formatted 3 f 1 a=7", "formatted 3 g 0 null",
-                                 "error 5 9/1 10/1",  // the handle holds the outer record, it its reason
+                                 // the handle holds the outer record, it its reason
+                                 "error 5 9/1 10/1",
                                  "error 3"};
 
 std::map<std::thread::id, std::vector<std::string>> ByThread() {

@@ -133,6 +133,7 @@ TEST(TraceHostScript, RefusesTheFirstBadLineWithItsNumberAndReason) {
     std::size_t line;
     const char* reason;
   };
+  // clang-format off
   const Case cases[] = {
       {"\n\n[1]", 3, "a line must be an object, not an array"},
       {"{\"call\":\"message\",\"text\":\"a\"}\n{\"call\":", 2, "column 9: a value is missing"},
@@ -190,6 +191,7 @@ TEST(TraceHostScript, RefusesTheFirstBadLineWithItsNumberAndReason) {
        "error.parameters[0].number: must be a whole number from 0 to 18446744073709551615"},
       {R"({"call":"error","level":3,"module":1,"error":null})", 1, "unknown member \"module\""},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     std::vector<ScriptCall> calls;

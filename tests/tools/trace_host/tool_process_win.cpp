@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/win32_win.h"
+#include "support/program_folder_win.h"
 
 namespace TraceHostTest {
 namespace {
@@ -56,13 +57,6 @@ std::string Utf8(const std::wstring& text) {
   return bytes;
 }
 
-std::wstring BuildFolder() {
-  wchar_t path[MAX_PATH * 4];
-  const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH * 4);
-  const std::wstring executable(path, length);
-  return executable.substr(0, executable.find_last_of(L"\\/") + 1);
-}
-
 TemporaryFile::TemporaryFile(const std::string& bytes) : path_(NewTemporaryPath()) { WriteWholeFile(path_, bytes); }
 
 TemporaryFile::~TemporaryFile() { DeleteFileW(path_.c_str()); }
@@ -71,7 +65,7 @@ ToolRun RunTraceHost(const std::wstring& arguments, const std::string& input) {
   const TemporaryFile in(input);
   const TemporaryFile out("");
   const TemporaryFile err("");
-  const std::wstring executable = BuildFolder() + L"trace-host.exe";
+  const std::wstring executable = TestSupport::ProgramFolder() + L"trace-host.exe";
   std::wstring commandLine = L"\"" + executable + L"\" " + arguments;
 
   STARTUPINFOW startup{};

@@ -16,9 +16,6 @@ struct ToolRun {
 // standard input. A process that cannot be started is a test failure.
 ToolRun RunTraceHost(const std::wstring& arguments, const std::string& input = "");
 
-// The folder of the test and of everything the build put beside it, with a final backslash.
-std::wstring BuildFolder();
-
 // A file that holds `bytes` while the object lives, in the temporary folder.
 class TemporaryFile {
  public:

@@ -14,6 +14,7 @@
 #include "event_text.h"
 #include "hollin/host.h"
 #include "json_value.h"
+#include "support/program_folder_win.h"
 #include "tool_process_win.h"
 #include "utf.h"
 
@@ -95,7 +96,8 @@ TEST(TraceHostTool, MessageScriptGivesAnEventWithEveryFieldOfTheRecord) {
   const std::string document = Text(packed, "text");
   EXPECT_NE(document.find("<PackedObject><Module>7</Module><ErrorCode>9</ErrorCode></PackedObject>"), std::string::npos)
       << document;
-  EXPECT_EQ(Number(packed, "size"), std::to_string(3 + document.size()));  // the byte-order mark and the document
+  // The byte-order mark and the document.
+  EXPECT_EQ(Number(packed, "size"), std::to_string(3 + document.size()));
   EXPECT_EQ(Member(event, "properties").type, JsonValue::Type::Object);
   EXPECT_TRUE(Member(event, "properties").members.empty());
   EXPECT_EQ(Number(Member(event, "data"), "Module"), "7");
@@ -281,6 +283,7 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
     std::string script;
     const char* problem;  // after "<script name>:"
   };
+  // clang-format off
   const Case cases[] = {
       {"not JSON", "\n# fine so far\n{\"call\":\"message\",\"text\":\"a\"", "3: column 29: expected ',' or '}' in an object"},
       {"unknown call", R"({"call":"trace"})", "1: call: unknown call \"trace\" (message, formatted or error)"},
@@ -293,33 +296,36 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
       {"bad reason", R"({"call":"error","error":{"code":1,"reason":{"message":"m"}}})", "1: error.reason: \"code\" is missing"},
       {"not UTF-8", "{\"call\":\"message\",\"text\":\"\xFF\"}", "1: column 28: a text that is not UTF-8"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const TemporaryFile file(c.script);
     const ToolRun run = RunTraceHost(L"\"" + file.path() + L"\"");
     EXPECT_EQ(run.exitCode, 3u);
     EXPECT_EQ(run.err, "trace-host: " + Utf8(file.path()) + ":" + c.problem + "\n");
-    EXPECT_EQ(run.out, "");  // nothing was traced: the script is read whole before the library is loaded
+    // Nothing was traced: the script is read whole before the library is loaded.
+    EXPECT_EQ(run.out, "");
   }
 
   const ToolRun piped = RunTraceHost(L"-", "[]");
   EXPECT_EQ(piped.exitCode, 3u);
   EXPECT_EQ(piped.err, "trace-host: standard input:1: a line must be an object, not an array\n");
 
-  const std::wstring missing = TraceHostTest::BuildFolder() + L"no-such-script.jsonl";
+  const std::wstring missing = TestSupport::ProgramFolder() + L"no-such-script.jsonl";
   const ToolRun unreadable = RunTraceHost(L"\"" + missing + L"\"");
   EXPECT_EQ(unreadable.exitCode, 3u);
   EXPECT_EQ(unreadable.err, "trace-host: cannot read " + Utf8(missing) + ": " + TraceHostTest::SystemErrorText(2) + "\n");
 }
 
 TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
-  const std::wstring folder = TraceHostTest::BuildFolder();
+  const std::wstring folder = TestSupport::ProgramFolder();
   struct Case {
     const char* label;
     std::wstring library;
     std::uint32_t exitCode;
     std::string problem;
   };
+  // clang-format off
   const Case cases[] = {
       {"no such file", folder + L"no-such-library.dll", 4,
        "cannot load " + Utf8(folder) + "no-such-library.dll: " + TraceHostTest::SystemErrorText(126)},
@@ -331,6 +337,7 @@ TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
       {"one entry point missing", folder + L"partial_trace_library.dll", 5,
        Utf8(folder) + "partial_trace_library.dll lacks the entry point UnregisterTraces"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     const ToolRun run = RunTraceHost(L"--library \"" + c.library + L"\"");

@@ -1,12 +1,12 @@
 // Windows: a registry value set for a test and put back as it was after it.
 
-#include "platform/saved_registry_value_win.h"
+#include "support/saved_registry_value_win.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 namespace PlatformTest {
 namespace {

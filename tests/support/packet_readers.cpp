@@ -1,4 +1,4 @@
-#include "packet_readers.h"
+#include "support/packet_readers.h"
 
 #include <expat.h>
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/text.h"
-#include "errors/catalog_captions.h"
+#include "support/catalog_captions.h"
 
 namespace TestSupport {
 

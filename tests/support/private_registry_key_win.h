@@ -1,5 +1,5 @@
 #pragma once
-// Windows: A registry key of one test's own, HKLM\Software\HollinTests\<name>-<process id>, created
+// Windows: a registry key of one test's own, HKLM\Software\HollinTests\<name>-<process id>, created
 // empty and removed with everything below it when the test ends, so parallel test processes never
 // see each other's values.
 

@@ -1,6 +1,6 @@
 // Windows: a registry key of a test's own, removed with everything beneath it.
 
-#include "platform/private_registry_key_win.h"
+#include "support/private_registry_key_win.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "resource_archive/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 #include <zlib.h>
 

@@ -102,6 +102,7 @@ inline const char* GetNames(const Common::ErrorRecord* record) {
 
 }  // namespace CountingDetail
 
+// clang-format off
 inline const Common::ErrorKind kCountingKind = {
     &CountingDetail::Destroy,  &CountingDetail::Clone,   &CountingDetail::GetMessage,
     &CountingDetail::GetNumber, &CountingDetail::GetNarrow, &CountingDetail::GetWide,
@@ -117,6 +118,7 @@ inline int CountingRecord::AllCalls() const {
   for (int count : calls) all += count;
   return all;
 }
+// clang-format on
 
 // `count` records, record i of code 0x00010001 + i, line tag i + 1 and message "record i",
 // each the reason of the one before it and the last one's reason record `loopsBackTo`: a chain

@@ -1,4 +1,4 @@
-#include "tracing_load.h"
+#include "support/tracing_load.h"
 
 #include <gtest/gtest.h>
 
