@@ -29,7 +29,8 @@ TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(const Payload
   JobManagement::PackJobMessageData(data, packedData);
 }
 
-template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload,
+          std::uint32_t InitialLevel>
 TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(
     const Payload& payload, std::vector<unsigned char>& packedStorage)
     : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {

@@ -280,9 +280,9 @@ TEST_F(PluginWithoutMemory, SteadyStateTracesTakeNothingFromTheHeap) {
   std::vector<TraceCase> cases = TraceCases(parameters, error);
   for (TraceCase& c : cases) c.mostAllocations = 0;
   const Common::WideString longText(Plugin::SpareTraceBuffers::kMostKeptBytes, 'x');
-  cases.push_back({"message longer than a set keeps",
-                   [&longText](std::uint32_t code) { Plugin::MessageTrace(3, 7, code, longText.c_str()); },
-                   1});
+  cases.push_back(
+      {"message longer than a set keeps",
+       [&longText](std::uint32_t code) { Plugin::MessageTrace(3, 7, code, longText.c_str()); }, 1});
   for (const TraceCase& c : cases) {
     SCOPED_TRACE(c.name);
     WarmUp(c);
