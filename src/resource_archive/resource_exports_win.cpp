@@ -18,20 +18,21 @@ using ResourceArchive::ArchivePlacement;
 using ResourceArchive::ResourceFile;
 using ResourceArchive::ResourceStrings;
 
-ArchiveCache* AsCache(Resources::ResourceDataFile dataFile) {
+ArchiveCache* AsCache(ResourceLibraryApi::DataFileHandle dataFile) {
   return static_cast<ArchiveCache*>(dataFile);
 }
 
 ArchiveOpening FindArchive(const wchar_t* path, ArchivePlacement placement,
-                           Resources::ResourceDataFile dataFile) {
+                           ResourceLibraryApi::DataFileHandle dataFile) {
   if (path == nullptr) return {nullptr, ResourceArchive::ArchiveFault::kFileNotOpened};
   if (dataFile != nullptr) return AsCache(dataFile)->Get(path, placement);
   return ResourceArchive::OpenArchive(&ResourceArchive::OpenFileByteSource, path, placement);
 }
 
 // Why an open failed is kept by the context it went through, the one thing the caller holds.
-unsigned char OpenFile(Resources::ResourceFile* file, const wchar_t* modulePath, const char* name,
-                       Resources::ResourceDataFile dataFile, ArchivePlacement placement) {
+unsigned char OpenFile(ResourceLibraryApi::FileHandle* file, const wchar_t* modulePath,
+                       const char* name, ResourceLibraryApi::DataFileHandle dataFile,
+                       ArchivePlacement placement) {
   if (file == nullptr) return 0;
   *file = nullptr;
   if (name == nullptr) return 0;
@@ -52,28 +53,30 @@ unsigned char PackInto(const Common::Error& error, unsigned char* buffer) {
   std::uint32_t length = 0;
   const std::unique_ptr<unsigned char[]> packed(Common::PackError(error, length));
   // Member names long enough to overflow the buffer would leave a cut entry: report nothing.
-  if (!packed || length > Resources::kResourceErrorBufferSize) return 0;
+  if (!packed || length > ResourceLibraryApi::kResourceErrorBufferSize) return 0;
   std::memcpy(buffer, packed.get(), length);
   // Zeros after the entry end the chain for the reader.
-  std::memset(buffer + length, 0, Resources::kResourceErrorBufferSize - length);
+  std::memset(buffer + length, 0, ResourceLibraryApi::kResourceErrorBufferSize - length);
   return 1;
 }
 
-const wchar_t* FindString(Resources::ResourceLoader loader, const char* name) {
+const wchar_t* FindString(ResourceLibraryApi::LoaderHandle loader, const char* name) {
   if (loader == nullptr || name == nullptr) return nullptr;
   const Common::WideString* text = static_cast<const ResourceStrings*>(loader)->Find(name);
   return text != nullptr ? text->c_str() : nullptr;
 }
 
-ResourceFile* AsFile(Resources::ResourceFile file) { return static_cast<ResourceFile*>(file); }
+ResourceFile* AsFile(ResourceLibraryApi::FileHandle file) {
+  return static_cast<ResourceFile*>(file);
+}
 
 }  // namespace
 
 extern "C" {
 
-unsigned char CreateResourceLoaderApi(Resources::ResourceLoader* loader, const wchar_t* modulePath,
-                                      const char* documentName,
-                                      Resources::ResourceDataFile dataFile) {
+unsigned char CreateResourceLoaderApi(ResourceLibraryApi::LoaderHandle* loader,
+                                      const wchar_t* modulePath, const char* documentName,
+                                      ResourceLibraryApi::DataFileHandle dataFile) {
   if (loader == nullptr) return 0;
   *loader = nullptr;
   if (documentName == nullptr) return 0;
@@ -87,22 +90,25 @@ unsigned char CreateResourceLoaderApi(Resources::ResourceLoader* loader, const w
 }
 
 // A loader exists only once its document has been read, so every loader can answer.
-unsigned char ValidResourceLoaderApi(Resources::ResourceLoader loader) { return loader != nullptr; }
+unsigned char ValidResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader) {
+  return loader != nullptr;
+}
 
-const wchar_t* StringResourceLoaderApi(Resources::ResourceLoader loader, const char* name) {
+const wchar_t* StringResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader, const char* name) {
   return FindString(loader, name);
 }
 
 // The family's shared strings travel in the same document as the product's own.
-const wchar_t* CommonStringResourceLoaderApi(Resources::ResourceLoader loader, const char* name) {
+const wchar_t* CommonStringResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader,
+                                             const char* name) {
   return FindString(loader, name);
 }
 
-void FreeResourceLoaderApi(Resources::ResourceLoader loader) {
+void FreeResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader) {
   delete static_cast<ResourceStrings*>(loader);
 }
 
-Resources::ResourceDataFile InitResourceDataFileApi(void*) {
+ResourceLibraryApi::DataFileHandle InitResourceDataFileApi(void*) {
   try {
     return new ArchiveCache(&ResourceArchive::OpenFileByteSource);
   } catch (...) {
@@ -111,22 +117,24 @@ Resources::ResourceDataFile InitResourceDataFileApi(void*) {
 }
 
 // Members opened through the context hold their archive themselves and stay readable.
-void CloseResourceDataFileApi(Resources::ResourceDataFile dataFile) {
+void CloseResourceDataFileApi(ResourceLibraryApi::DataFileHandle dataFile) {
   delete AsCache(dataFile);
 }
 
-unsigned char OpenResourceFileExtApi(Resources::ResourceFile* file, const wchar_t* modulePath,
-                                     const char* name, Resources::ResourceDataFile dataFile) {
+unsigned char OpenResourceFileExtApi(ResourceLibraryApi::FileHandle* file,
+                                     const wchar_t* modulePath, const char* name,
+                                     ResourceLibraryApi::DataFileHandle dataFile) {
   return OpenFile(file, modulePath, name, dataFile, ArchivePlacement::kAppended);
 }
 
-unsigned char OpenResourceFileZipApi(Resources::ResourceFile* file, const wchar_t* modulePath,
-                                     const char* name, Resources::ResourceDataFile dataFile) {
+unsigned char OpenResourceFileZipApi(ResourceLibraryApi::FileHandle* file,
+                                     const wchar_t* modulePath, const char* name,
+                                     ResourceLibraryApi::DataFileHandle dataFile) {
   return OpenFile(file, modulePath, name, dataFile, ArchivePlacement::kWholeFile);
 }
 
-unsigned char ReadResourceFileApi(Resources::ResourceFile file, void* buffer, std::uint64_t count,
-                                  std::uint32_t* got) {
+unsigned char ReadResourceFileApi(ResourceLibraryApi::FileHandle file, void* buffer,
+                                  std::uint64_t count, std::uint32_t* got) {
   if (file == nullptr || got == nullptr || (buffer == nullptr && count != 0)) return 0;
   try {
     return AsFile(file)->Read(buffer, count, *got);
@@ -136,25 +144,25 @@ unsigned char ReadResourceFileApi(Resources::ResourceFile file, void* buffer, st
   }
 }
 
-unsigned char SizeResourceFileApi(Resources::ResourceFile file, std::uint64_t* size) {
+unsigned char SizeResourceFileApi(ResourceLibraryApi::FileHandle file, std::uint64_t* size) {
   if (file == nullptr || size == nullptr) return 0;
   *size = AsFile(file)->Size();
   return 1;
 }
 
-unsigned char RewindResourceFileApi(Resources::ResourceFile file) {
+unsigned char RewindResourceFileApi(ResourceLibraryApi::FileHandle file) {
   if (file == nullptr) return 0;
   return AsFile(file)->Rewind();
 }
 
-unsigned char GetResourceFileErrorApi(Resources::ResourceFile file, unsigned char* buffer,
+unsigned char GetResourceFileErrorApi(ResourceLibraryApi::FileHandle file, unsigned char* buffer,
                                       std::uint32_t flags) {
   if (file == nullptr || buffer == nullptr || flags != 0) return 0;
   return PackInto(AsFile(file)->LastError(), buffer);
 }
 
-unsigned char GetResourceOpenErrorApi(Resources::ResourceDataFile dataFile, unsigned char* buffer,
-                                      std::uint32_t flags) {
+unsigned char GetResourceOpenErrorApi(ResourceLibraryApi::DataFileHandle dataFile,
+                                      unsigned char* buffer, std::uint32_t flags) {
   if (dataFile == nullptr || buffer == nullptr || flags != 0) return 0;
   try {
     return PackInto(AsCache(dataFile)->LastOpenError(), buffer);
@@ -163,38 +171,38 @@ unsigned char GetResourceOpenErrorApi(Resources::ResourceDataFile dataFile, unsi
   }
 }
 
-void CloseResourceFileApi(Resources::ResourceFile file) { delete AsFile(file); }
+void CloseResourceFileApi(ResourceLibraryApi::FileHandle file) { delete AsFile(file); }
 
 }  // extern "C"
 
 // Each export has exactly the type its callers bind it with.
 static_assert(std::is_same_v<decltype(&CreateResourceLoaderApi),
-                             Resources::CreateResourceLoaderFunction>);
+                             ResourceLibraryApi::CreateResourceLoaderFunction>);
 static_assert(std::is_same_v<decltype(&ValidResourceLoaderApi),
-                             Resources::ValidResourceLoaderFunction>);
+                             ResourceLibraryApi::ValidResourceLoaderFunction>);
 static_assert(std::is_same_v<decltype(&StringResourceLoaderApi),
-                             Resources::StringResourceLoaderFunction>);
+                             ResourceLibraryApi::StringResourceLoaderFunction>);
 static_assert(std::is_same_v<decltype(&CommonStringResourceLoaderApi),
-                             Resources::CommonStringResourceLoaderFunction>);
+                             ResourceLibraryApi::CommonStringResourceLoaderFunction>);
 static_assert(std::is_same_v<decltype(&FreeResourceLoaderApi),
-                             Resources::FreeResourceLoaderFunction>);
+                             ResourceLibraryApi::FreeResourceLoaderFunction>);
 static_assert(std::is_same_v<decltype(&InitResourceDataFileApi),
-                             Resources::InitResourceDataFileFunction>);
+                             ResourceLibraryApi::InitResourceDataFileFunction>);
 static_assert(std::is_same_v<decltype(&CloseResourceDataFileApi),
-                             Resources::CloseResourceDataFileFunction>);
+                             ResourceLibraryApi::CloseResourceDataFileFunction>);
 static_assert(std::is_same_v<decltype(&OpenResourceFileExtApi),
-                             Resources::OpenResourceFileFunction>);
+                             ResourceLibraryApi::OpenResourceFileFunction>);
 static_assert(std::is_same_v<decltype(&OpenResourceFileZipApi),
-                             Resources::OpenResourceFileFunction>);
-static_assert(std::is_same_v<decltype(&ReadResourceFileApi),
-                             Resources::ReadResourceFileFunction>);
-static_assert(std::is_same_v<decltype(&SizeResourceFileApi),
-                             Resources::SizeResourceFileFunction>);
+                             ResourceLibraryApi::OpenResourceFileFunction>);
+static_assert(
+    std::is_same_v<decltype(&ReadResourceFileApi), ResourceLibraryApi::ReadResourceFileFunction>);
+static_assert(
+    std::is_same_v<decltype(&SizeResourceFileApi), ResourceLibraryApi::SizeResourceFileFunction>);
 static_assert(std::is_same_v<decltype(&RewindResourceFileApi),
-                             Resources::RewindResourceFileFunction>);
+                             ResourceLibraryApi::RewindResourceFileFunction>);
 static_assert(std::is_same_v<decltype(&GetResourceFileErrorApi),
-                             Resources::GetResourceFileErrorFunction>);
+                             ResourceLibraryApi::GetResourceFileErrorFunction>);
 static_assert(std::is_same_v<decltype(&GetResourceOpenErrorApi),
-                             Resources::GetResourceOpenErrorFunction>);
-static_assert(std::is_same_v<decltype(&CloseResourceFileApi),
-                             Resources::CloseResourceFileFunction>);
+                             ResourceLibraryApi::GetResourceOpenErrorFunction>);
+static_assert(
+    std::is_same_v<decltype(&CloseResourceFileApi), ResourceLibraryApi::CloseResourceFileFunction>);

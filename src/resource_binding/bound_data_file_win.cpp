@@ -11,9 +11,9 @@ namespace {
 // The library's one data file context for the process, with the library that made it.
 struct ResourceDataFileBinding {
   std::unique_ptr<Common::SharedLibrary> library;
-  InitResourceDataFileFunction init = nullptr;
-  CloseResourceDataFileFunction close = nullptr;
-  ResourceDataFile dataFile = nullptr;
+  ResourceLibraryApi::InitResourceDataFileFunction init = nullptr;
+  ResourceLibraryApi::CloseResourceDataFileFunction close = nullptr;
+  ResourceLibraryApi::DataFileHandle dataFile = nullptr;
 };
 
 // Filled during start-up on the loader's thread and only read afterwards; no lock.
@@ -21,13 +21,13 @@ ResourceDataFileBinding binding;
 
 }  // namespace
 
-ResourceDataFile GetResourceDataFile() {
+ResourceLibraryApi::DataFileHandle GetResourceDataFile() {
   if (!binding.library) binding.library = LoadResourceLibrary();
   if (!binding.init || !binding.close) {
-    binding.init = BindExport<InitResourceDataFileFunction>(*binding.library,
-                                                            "InitResourceDataFileApi");
-    binding.close = BindExport<CloseResourceDataFileFunction>(*binding.library,
-                                                              "CloseResourceDataFileApi");
+    binding.init = BindExport<ResourceLibraryApi::InitResourceDataFileFunction>(
+        *binding.library, "InitResourceDataFileApi");
+    binding.close = BindExport<ResourceLibraryApi::CloseResourceDataFileFunction>(
+        *binding.library, "CloseResourceDataFileApi");
   }
   if (!binding.dataFile && binding.init) binding.dataFile = binding.init(nullptr);
   return binding.dataFile;

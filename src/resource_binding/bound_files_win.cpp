@@ -8,7 +8,7 @@ namespace Resources {
 
 std::unique_ptr<Common::si_file> OpenResourceFile(const char* name, Common::Error* openError) {
   const Common::WideString modulePath = Common::GetOwnModulePath();
-  const ResourceDataFile dataFile = GetResourceDataFile();
+  const ResourceLibraryApi::DataFileHandle dataFile = GetResourceDataFile();
   auto file = std::make_unique<SIFileWrapper>(name, true, dataFile, modulePath);
   if (!file->has_error()) return file;
   if (openError != nullptr) *openError = file->error;

@@ -18,7 +18,7 @@ namespace Resources {
 // The data file context, made once by InitResourceDataFileApi and kept; null while the library
 // cannot make one, and then asked for again on the next call. A load failure of the library
 // raises its load error (0x00000001).
-ResourceDataFile GetResourceDataFile();
+ResourceLibraryApi::DataFileHandle GetResourceDataFile();
 
 // Closes the context and unloads the library; the next GetResourceDataFile starts anew. A
 // release step of the library's start-up, run after ReleaseResourceStrings.
@@ -34,7 +34,7 @@ class SIFileWrapper final : public Common::si_file {
  public:
   // Opens `name` of the archive appended to `modulePath`, through OpenResourceFileExtApi when
   // `useExt` is set, else OpenResourceFileZipApi. Only a load failure of the library is thrown.
-  SIFileWrapper(const char* name, bool useExt, ResourceDataFile dataFile,
+  SIFileWrapper(const char* name, bool useExt, ResourceLibraryApi::DataFileHandle dataFile,
                 const Common::WideString& modulePath);
   // Closes the file, if it was opened, before its library is unloaded.
   ~SIFileWrapper() override;
@@ -53,15 +53,15 @@ class SIFileWrapper final : public Common::si_file {
   // `fallback` when the library supplies none or bytes that unpack to no error.
   void RecordFileError(const Common::Error& fallback) noexcept;
 
-  ResourceFile handle_ = nullptr;
+  ResourceLibraryApi::FileHandle handle_ = nullptr;
   std::unique_ptr<Common::SharedLibrary> library_;
   bool useExt_;
-  OpenResourceFileFunction open_ = nullptr;
-  CloseResourceFileFunction close_ = nullptr;
-  RewindResourceFileFunction rewind_ = nullptr;
-  SizeResourceFileFunction size_ = nullptr;
-  ReadResourceFileFunction read_ = nullptr;
-  GetResourceFileErrorFunction getError_ = nullptr;
+  ResourceLibraryApi::OpenResourceFileFunction open_ = nullptr;
+  ResourceLibraryApi::CloseResourceFileFunction close_ = nullptr;
+  ResourceLibraryApi::RewindResourceFileFunction rewind_ = nullptr;
+  ResourceLibraryApi::SizeResourceFileFunction size_ = nullptr;
+  ResourceLibraryApi::ReadResourceFileFunction read_ = nullptr;
+  ResourceLibraryApi::GetResourceFileErrorFunction getError_ = nullptr;
 };
 
 // The file `name` of the plug-in's own archive, or null when it cannot be opened, with the file's

@@ -20,12 +20,12 @@ const char kProductStringsDocument[] = "resource.xml";
 // library lives, so it is released last.
 struct ResourceLoaderBinding {
   std::unique_ptr<Common::SharedLibrary> library;
-  ResourceLoader loader = nullptr;
-  CreateResourceLoaderFunction create = nullptr;
-  ValidResourceLoaderFunction valid = nullptr;
-  CommonStringResourceLoaderFunction commonString = nullptr;
-  StringResourceLoaderFunction string = nullptr;
-  FreeResourceLoaderFunction free = nullptr;
+  ResourceLibraryApi::LoaderHandle loader = nullptr;
+  ResourceLibraryApi::CreateResourceLoaderFunction create = nullptr;
+  ResourceLibraryApi::ValidResourceLoaderFunction valid = nullptr;
+  ResourceLibraryApi::CommonStringResourceLoaderFunction commonString = nullptr;
+  ResourceLibraryApi::StringResourceLoaderFunction string = nullptr;
+  ResourceLibraryApi::FreeResourceLoaderFunction free = nullptr;
 };
 
 // Filled during start-up on the loader's thread and only read afterwards; no lock.
@@ -36,15 +36,19 @@ ResourceLoaderBinding BuildBinding() {
   ResourceLoaderBinding built;
   built.library = LoadResourceLibrary();
   const Common::SharedLibrary& library = *built.library;
-  built.create = BindExport<CreateResourceLoaderFunction>(library, "CreateResourceLoaderApi");
-  built.string = BindExport<StringResourceLoaderFunction>(library, "StringResourceLoaderApi");
-  built.commonString =
-      BindExport<CommonStringResourceLoaderFunction>(library, "CommonStringResourceLoaderApi");
-  built.valid = BindExport<ValidResourceLoaderFunction>(library, "ValidResourceLoaderApi");
-  built.free = BindExport<FreeResourceLoaderFunction>(library, "FreeResourceLoaderApi");
+  built.create = BindExport<ResourceLibraryApi::CreateResourceLoaderFunction>(
+      library, "CreateResourceLoaderApi");
+  built.string = BindExport<ResourceLibraryApi::StringResourceLoaderFunction>(
+      library, "StringResourceLoaderApi");
+  built.commonString = BindExport<ResourceLibraryApi::CommonStringResourceLoaderFunction>(
+      library, "CommonStringResourceLoaderApi");
+  built.valid = BindExport<ResourceLibraryApi::ValidResourceLoaderFunction>(
+      library, "ValidResourceLoaderApi");
+  built.free =
+      BindExport<ResourceLibraryApi::FreeResourceLoaderFunction>(library, "FreeResourceLoaderApi");
   if (!built.create) return built;
   const Common::WideString modulePath = Common::GetOwnModulePath();
-  const ResourceDataFile dataFile = GetResourceDataFile();
+  const ResourceLibraryApi::DataFileHandle dataFile = GetResourceDataFile();
   // The loader field tells whether it worked; the byte result adds nothing.
   built.create(&built.loader, modulePath.c_str(), kProductStringsDocument, dataFile);
   return built;

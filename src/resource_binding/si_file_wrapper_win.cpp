@@ -31,29 +31,33 @@ constexpr std::uint64_t kLargestRead = std::numeric_limits<std::uint32_t>::max()
 
 }  // namespace
 
-SIFileWrapper::SIFileWrapper(const char* name, bool useExt, ResourceDataFile dataFile,
+SIFileWrapper::SIFileWrapper(const char* name, bool useExt,
+                             ResourceLibraryApi::DataFileHandle dataFile,
                              const Common::WideString& modulePath)
     : library_(LoadResourceLibrary()), useExt_(useExt) {
   const Common::SharedLibrary& library = *library_;
-  open_ = BindExport<OpenResourceFileFunction>(
+  open_ = BindExport<ResourceLibraryApi::OpenResourceFileFunction>(
       library, useExt_ ? "OpenResourceFileExtApi" : "OpenResourceFileZipApi");
-  close_ = BindExport<CloseResourceFileFunction>(library, "CloseResourceFileApi");
-  rewind_ = BindExport<RewindResourceFileFunction>(library, "RewindResourceFileApi");
-  size_ = BindExport<SizeResourceFileFunction>(library, "SizeResourceFileApi");
-  read_ = BindExport<ReadResourceFileFunction>(library, "ReadResourceFileApi");
-  getError_ = BindExport<GetResourceFileErrorFunction>(library, "GetResourceFileErrorApi");
+  close_ =
+      BindExport<ResourceLibraryApi::CloseResourceFileFunction>(library, "CloseResourceFileApi");
+  rewind_ =
+      BindExport<ResourceLibraryApi::RewindResourceFileFunction>(library, "RewindResourceFileApi");
+  size_ = BindExport<ResourceLibraryApi::SizeResourceFileFunction>(library, "SizeResourceFileApi");
+  read_ = BindExport<ResourceLibraryApi::ReadResourceFileFunction>(library, "ReadResourceFileApi");
+  getError_ = BindExport<ResourceLibraryApi::GetResourceFileErrorFunction>(
+      library, "GetResourceFileErrorApi");
   // The handle tells whether the file was opened; the byte result adds nothing.
   if (open_) open_(&handle_, modulePath.c_str(), name, dataFile);
   if (!handle_) {
     error = Error(kTagNotOpened, Common::kStreamFileNotFoundCode,
                   CatalogText(CatalogEntry::kFileNotFound));
     // Our resource library says why; any other serves without saying.
-    const auto getOpenError =
-        BindExport<GetResourceOpenErrorFunction>(library, "GetResourceOpenErrorApi");
+    const auto getOpenError = BindExport<ResourceLibraryApi::GetResourceOpenErrorFunction>(
+        library, "GetResourceOpenErrorApi");
     if (open_ && getOpenError) {
-      unsigned char packed[kResourceErrorBufferSize] = {};
+      unsigned char packed[ResourceLibraryApi::kResourceErrorBufferSize] = {};
       if (getOpenError(dataFile, packed, 0)) {
-        SetReason(error, Common::UnpackError(packed, kResourceErrorBufferSize));
+        SetReason(error, Common::UnpackError(packed, ResourceLibraryApi::kResourceErrorBufferSize));
       }
     }
   }
@@ -94,9 +98,9 @@ void SIFileWrapper::mark_unsupported() { record_unsupported(kTagUnsupported); }
 
 void SIFileWrapper::RecordFileError(const Error& fallback) noexcept {
   // Zeroed, so that whatever the library leaves unwritten ends the chain.
-  unsigned char packed[kResourceErrorBufferSize] = {};
+  unsigned char packed[ResourceLibraryApi::kResourceErrorBufferSize] = {};
   if (getError_ && getError_(handle_, packed, 0)) {
-    Error reported = Common::UnpackError(packed, kResourceErrorBufferSize);
+    Error reported = Common::UnpackError(packed, ResourceLibraryApi::kResourceErrorBufferSize);
     // Bytes too damaged to yield one entry tell nothing; the failure itself must still show.
     if (reported.IsError()) {
       error = std::move(reported);

@@ -1,26 +1,18 @@
-// Lack of memory, made on purpose: this program replaces the global allocation functions so that
-// the non-throwing array allocations that records and buffers use can be made to fail.
+// Lack of memory, made on purpose: this program's allocation policy lets the non-throwing array
+// allocations that records and buffers use be made to fail.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
 #include "errors/packed_error.h"
+#include "support/replaced_allocator.h"
 
 namespace {
 
 std::atomic<long> nothrowArraysLeft{-1};  // -1: no limit
-
-void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
-  throw std::bad_alloc();
-}
 
 // Lets `successes` more non-throwing array allocations succeed, then fails all of them.
 class FailingArrays {
@@ -31,19 +23,13 @@ class FailingArrays {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+bool TestSupport::AllocationFails(const AllocationRequest& request) noexcept {
+  if (!request.array || !request.nothrow) return false;
   long left = nothrowArraysLeft.load();
   while (left > 0 && !nothrowArraysLeft.compare_exchange_weak(left, left - 1)) {
   }
-  return left == 0 ? nullptr : Allocate(size);
+  return left == 0;
 }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Lack of memory at every allocation in turn: this program replaces the global allocation
-// functions so that the n-th allocation of the test's thread fails, for every n, through the
+// Lack of memory at every allocation in turn: this program's allocation policy makes the n-th
+// allocation of the test's thread fail, for every n, through the
 // library's paths from a trace call to its delivery, a flush, errors, packed errors, packets and
 // long texts. Whatever fails, the process goes on, the allocations made meanwhile are all given
 // back, the queue keeps exactly the events it held, the lock is free again, and the
@@ -9,8 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cstdlib>
 #include <functional>
 #include <new>
 #include <string>
@@ -27,6 +25,7 @@
 #include "plugin/process_delivery.h"
 #include "plugin/trace_callbacks.h"
 #include "serialization/xml_packet_serializer.h"
+#include "support/replaced_allocator.h"
 
 namespace {
 
@@ -34,45 +33,15 @@ namespace {
 thread_local bool armed = false;
 thread_local long allocationsLeft = 0;  // the allocation at which this reaches -1 fails
 thread_local bool failed = false;
-std::atomic<long> live{0};  // allocations not yet given back, all threads
 
-bool ShouldFail() {
+}  // namespace
+
+bool TestSupport::AllocationFails(const AllocationRequest&) noexcept {
   if (!armed) return false;
   if (--allocationsLeft != -1) return false;
   failed = true;
   return true;
 }
-
-void* Allocate(std::size_t size) {
-  if (ShouldFail()) return nullptr;
-  void* memory = std::malloc(size == 0 ? 1 : size);
-  if (memory) ++live;
-  return memory;
-}
-
-void* AllocateOrThrow(std::size_t size) {
-  if (void* memory = Allocate(size)) return memory;
-  throw std::bad_alloc();
-}
-
-void Free(void* memory) {
-  if (!memory) return;
-  --live;
-  std::free(memory);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { Free(memory); }
-void operator delete[](void* memory) noexcept { Free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { Free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { Free(memory); }
-void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
 
 namespace {
 
@@ -115,12 +84,12 @@ long ForEveryFailure(const std::function<void()>& prepare, const std::function<v
                      const std::function<void()>& cleanUp) {
   for (long n = 0;; ++n) {
     SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
-    const long before = live.load();
+    const long before = TestSupport::LiveAllocations();
     prepare();
     const Attempt attempt = RunFailingAt(n, operation);
     check(attempt);
     cleanUp();
-    EXPECT_EQ(live.load(), before) << "allocations not given back";
+    EXPECT_EQ(TestSupport::LiveAllocations(), before) << "allocations not given back";
     if (!attempt.failureHappened) {
       EXPECT_EQ(attempt.outcome, Outcome::kCompleted);
       return n;

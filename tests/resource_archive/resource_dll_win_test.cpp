@@ -30,42 +30,47 @@ Function Bind(HMODULE module, const char* name) {
 struct ResourceLibrary {
   explicit ResourceLibrary(HMODULE m)
       : module(m),
-        createLoader(Bind<Resources::CreateResourceLoaderFunction>(m, "CreateResourceLoaderApi")),
-        validLoader(Bind<Resources::ValidResourceLoaderFunction>(m, "ValidResourceLoaderApi")),
-        string(Bind<Resources::StringResourceLoaderFunction>(m, "StringResourceLoaderApi")),
-        commonString(Bind<Resources::CommonStringResourceLoaderFunction>(
+        createLoader(
+            Bind<ResourceLibraryApi::CreateResourceLoaderFunction>(m, "CreateResourceLoaderApi")),
+        validLoader(
+            Bind<ResourceLibraryApi::ValidResourceLoaderFunction>(m, "ValidResourceLoaderApi")),
+        string(
+            Bind<ResourceLibraryApi::StringResourceLoaderFunction>(m, "StringResourceLoaderApi")),
+        commonString(Bind<ResourceLibraryApi::CommonStringResourceLoaderFunction>(
             m, "CommonStringResourceLoaderApi")),
-        freeLoader(Bind<Resources::FreeResourceLoaderFunction>(m, "FreeResourceLoaderApi")),
+        freeLoader(
+            Bind<ResourceLibraryApi::FreeResourceLoaderFunction>(m, "FreeResourceLoaderApi")),
         initDataFile(
-            Bind<Resources::InitResourceDataFileFunction>(m, "InitResourceDataFileApi")),
+            Bind<ResourceLibraryApi::InitResourceDataFileFunction>(m, "InitResourceDataFileApi")),
         closeDataFile(
-            Bind<Resources::CloseResourceDataFileFunction>(m, "CloseResourceDataFileApi")),
-        openExt(Bind<Resources::OpenResourceFileFunction>(m, "OpenResourceFileExtApi")),
-        openZip(Bind<Resources::OpenResourceFileFunction>(m, "OpenResourceFileZipApi")),
-        read(Bind<Resources::ReadResourceFileFunction>(m, "ReadResourceFileApi")),
-        size(Bind<Resources::SizeResourceFileFunction>(m, "SizeResourceFileApi")),
-        rewind(Bind<Resources::RewindResourceFileFunction>(m, "RewindResourceFileApi")),
-        getError(Bind<Resources::GetResourceFileErrorFunction>(m, "GetResourceFileErrorApi")),
+            Bind<ResourceLibraryApi::CloseResourceDataFileFunction>(m, "CloseResourceDataFileApi")),
+        openExt(Bind<ResourceLibraryApi::OpenResourceFileFunction>(m, "OpenResourceFileExtApi")),
+        openZip(Bind<ResourceLibraryApi::OpenResourceFileFunction>(m, "OpenResourceFileZipApi")),
+        read(Bind<ResourceLibraryApi::ReadResourceFileFunction>(m, "ReadResourceFileApi")),
+        size(Bind<ResourceLibraryApi::SizeResourceFileFunction>(m, "SizeResourceFileApi")),
+        rewind(Bind<ResourceLibraryApi::RewindResourceFileFunction>(m, "RewindResourceFileApi")),
+        getError(
+            Bind<ResourceLibraryApi::GetResourceFileErrorFunction>(m, "GetResourceFileErrorApi")),
         getOpenError(
-            Bind<Resources::GetResourceOpenErrorFunction>(m, "GetResourceOpenErrorApi")),
-        close(Bind<Resources::CloseResourceFileFunction>(m, "CloseResourceFileApi")) {}
+            Bind<ResourceLibraryApi::GetResourceOpenErrorFunction>(m, "GetResourceOpenErrorApi")),
+        close(Bind<ResourceLibraryApi::CloseResourceFileFunction>(m, "CloseResourceFileApi")) {}
 
   Windows::ScopedModule module;
-  Resources::CreateResourceLoaderFunction createLoader;
-  Resources::ValidResourceLoaderFunction validLoader;
-  Resources::StringResourceLoaderFunction string;
-  Resources::CommonStringResourceLoaderFunction commonString;
-  Resources::FreeResourceLoaderFunction freeLoader;
-  Resources::InitResourceDataFileFunction initDataFile;
-  Resources::CloseResourceDataFileFunction closeDataFile;
-  Resources::OpenResourceFileFunction openExt;
-  Resources::OpenResourceFileFunction openZip;
-  Resources::ReadResourceFileFunction read;
-  Resources::SizeResourceFileFunction size;
-  Resources::RewindResourceFileFunction rewind;
-  Resources::GetResourceFileErrorFunction getError;
-  Resources::GetResourceOpenErrorFunction getOpenError;
-  Resources::CloseResourceFileFunction close;
+  ResourceLibraryApi::CreateResourceLoaderFunction createLoader;
+  ResourceLibraryApi::ValidResourceLoaderFunction validLoader;
+  ResourceLibraryApi::StringResourceLoaderFunction string;
+  ResourceLibraryApi::CommonStringResourceLoaderFunction commonString;
+  ResourceLibraryApi::FreeResourceLoaderFunction freeLoader;
+  ResourceLibraryApi::InitResourceDataFileFunction initDataFile;
+  ResourceLibraryApi::CloseResourceDataFileFunction closeDataFile;
+  ResourceLibraryApi::OpenResourceFileFunction openExt;
+  ResourceLibraryApi::OpenResourceFileFunction openZip;
+  ResourceLibraryApi::ReadResourceFileFunction read;
+  ResourceLibraryApi::SizeResourceFileFunction size;
+  ResourceLibraryApi::RewindResourceFileFunction rewind;
+  ResourceLibraryApi::GetResourceFileErrorFunction getError;
+  ResourceLibraryApi::GetResourceOpenErrorFunction getOpenError;
+  ResourceLibraryApi::CloseResourceFileFunction close;
 };
 
 void* const kSentinel = reinterpret_cast<void*>(0xDEADBEEF);
@@ -130,12 +135,13 @@ TEST_F(ResourceDll, FileOpensReadsSizesRewindsAndCloses) {
   const std::wstring module = WriteModule();
   for (bool withContext : {false, true}) {
     SCOPED_TRACE(withContext ? "with a data file context" : "without a context");
-    Resources::ResourceDataFile context = withContext ? library->initDataFile(nullptr) : nullptr;
+    ResourceLibraryApi::DataFileHandle context =
+        withContext ? library->initDataFile(nullptr) : nullptr;
     if (withContext) {
       ASSERT_NE(context, nullptr);
     }
 
-    Resources::ResourceFile file = kSentinel;
+    ResourceLibraryApi::FileHandle file = kSentinel;
     EXPECT_NE(library->openExt(&file, module.c_str(), "greeting.txt", context), 0);
     ASSERT_NE(file, nullptr);
     ASSERT_NE(file, kSentinel);
@@ -155,7 +161,7 @@ TEST_F(ResourceDll, FileOpensReadsSizesRewindsAndCloses) {
     EXPECT_NE(library->rewind(file), 0);
     EXPECT_NE(library->read(file, buffer, sizeof buffer, &got), 0);
     EXPECT_EQ(std::string(buffer, got), "hello, resource file");
-    unsigned char error[Resources::kResourceErrorBufferSize];
+    unsigned char error[ResourceLibraryApi::kResourceErrorBufferSize];
     EXPECT_EQ(library->getError(file, error, 0), 0);  // nothing failed
 
     // A member outlives the context it was opened through.
@@ -186,7 +192,7 @@ TEST_F(ResourceDll, ZipFormReadsOnlyAZipFileOfItsOwn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.label);
     for (bool zipForm : {false, true}) {
-      Resources::ResourceFile file = kSentinel;
+      ResourceLibraryApi::FileHandle file = kSentinel;
       const auto open = zipForm ? library->openZip : library->openExt;
       const bool expected = zipForm ? c.opensZip : c.opensExt;
       EXPECT_EQ(open(&file, c.path.c_str(), c.member, nullptr) != 0, expected);
@@ -223,13 +229,14 @@ TEST_F(ResourceDll, WhatCannotBeOpenedGivesNoHandle) {
       {"a file that does not exist", absent.c_str(), "greeting.txt", 0x00040117, 0x80070002},
       {"no path", nullptr, "greeting.txt", 0x00040117, 0},
   };
-  Resources::ResourceDataFile context = library->initDataFile(nullptr);
-  unsigned char packed[Resources::kResourceErrorBufferSize];
+  ResourceLibraryApi::DataFileHandle context = library->initDataFile(nullptr);
+  unsigned char packed[ResourceLibraryApi::kResourceErrorBufferSize];
   EXPECT_EQ(library->getOpenError(context, packed, 0), 0);  // no open has failed yet
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    for (Resources::ResourceDataFile withContext : {Resources::ResourceDataFile{}, context}) {
-      Resources::ResourceFile file = kSentinel;
+    for (ResourceLibraryApi::DataFileHandle withContext :
+         {ResourceLibraryApi::DataFileHandle{}, context}) {
+      ResourceLibraryApi::FileHandle file = kSentinel;
       EXPECT_EQ(library->openExt(&file, c.path, c.member, withContext), 0);
       EXPECT_EQ(file, nullptr);
     }
@@ -251,14 +258,14 @@ TEST_F(ResourceDll, WhatCannotBeOpenedGivesNoHandle) {
 
 TEST_F(ResourceDll, FailedReadHandsOutItsErrorPacked) {
   const std::wstring module = WriteModule();
-  Resources::ResourceFile file = nullptr;
+  ResourceLibraryApi::FileHandle file = nullptr;
   ASSERT_NE(library->openExt(&file, module.c_str(), "bad-crc.txt", nullptr), 0);
   char buffer[64];
   std::uint32_t got = 0xDEADBEEF;
   EXPECT_EQ(library->read(file, buffer, sizeof buffer, &got), 0);
   EXPECT_EQ(got, 0u);  // the member is checked whole before any byte is handed out
 
-  unsigned char packed[Resources::kResourceErrorBufferSize];
+  unsigned char packed[ResourceLibraryApi::kResourceErrorBufferSize];
   std::memset(packed, 0xCC, sizeof packed);
   EXPECT_EQ(library->getError(file, packed, 1), 0);  // flags other than 0
   ASSERT_NE(library->getError(file, packed, 0), 0);
@@ -282,10 +289,11 @@ TEST_F(ResourceDll, StringsByNameFromADllThatTheBuildGaveAnArchive) {
     ASSERT_TRUE(loaded.IsValid()) << ::GetLastError();
   }
 
-  Resources::ResourceDataFile context = library->initDataFile(nullptr);
-  for (Resources::ResourceDataFile withContext : {Resources::ResourceDataFile{}, context}) {
+  ResourceLibraryApi::DataFileHandle context = library->initDataFile(nullptr);
+  for (ResourceLibraryApi::DataFileHandle withContext :
+       {ResourceLibraryApi::DataFileHandle{}, context}) {
     SCOPED_TRACE(withContext ? "with a data file context" : "without a context");
-    Resources::ResourceLoader loader = kSentinel;
+    ResourceLibraryApi::LoaderHandle loader = kSentinel;
     EXPECT_NE(library->createLoader(&loader, carrier.c_str(), "resource.xml", withContext), 0);
     ASSERT_NE(loader, nullptr);
     EXPECT_NE(library->validLoader(loader), 0);
@@ -300,7 +308,7 @@ TEST_F(ResourceDll, StringsByNameFromADllThatTheBuildGaveAnArchive) {
     EXPECT_EQ(library->commonString(loader, "no_such_string"), nullptr);
 
     // The other member of the carrier reads as a file.
-    Resources::ResourceFile file = nullptr;
+    ResourceLibraryApi::FileHandle file = nullptr;
     ASSERT_NE(library->openExt(&file, carrier.c_str(), "greeting.txt", withContext), 0);
     char buffer[64];
     std::uint32_t got = 0;
@@ -318,7 +326,7 @@ TEST_F(ResourceDll, NoDocumentGivesNoLoaderAndNullStrings) {
   damaged.members.emplace_back("resource.xml", "BXML\x01\x01 and then nothing sensible", true);
   const std::wstring garbled = Write(L"garbled.dll", damaged.Build());
   for (const std::wstring& path : {module, garbled}) {
-    Resources::ResourceLoader loader = kSentinel;
+    ResourceLibraryApi::LoaderHandle loader = kSentinel;
     EXPECT_EQ(library->createLoader(&loader, path.c_str(), "resource.xml", nullptr), 0);
     EXPECT_EQ(loader, nullptr);
   }

@@ -27,68 +27,69 @@ bool Fails(const char* exportName) {
 extern "C" {
 
 // The library's own operations, linked into this module from resource_exports_win.cpp.
-std::remove_pointer_t<Resources::CreateResourceLoaderFunction> CreateResourceLoaderApi;
-std::remove_pointer_t<Resources::ValidResourceLoaderFunction> ValidResourceLoaderApi;
-std::remove_pointer_t<Resources::StringResourceLoaderFunction> StringResourceLoaderApi;
-std::remove_pointer_t<Resources::CommonStringResourceLoaderFunction>
+std::remove_pointer_t<ResourceLibraryApi::CreateResourceLoaderFunction> CreateResourceLoaderApi;
+std::remove_pointer_t<ResourceLibraryApi::ValidResourceLoaderFunction> ValidResourceLoaderApi;
+std::remove_pointer_t<ResourceLibraryApi::StringResourceLoaderFunction> StringResourceLoaderApi;
+std::remove_pointer_t<ResourceLibraryApi::CommonStringResourceLoaderFunction>
     CommonStringResourceLoaderApi;
-std::remove_pointer_t<Resources::InitResourceDataFileFunction> InitResourceDataFileApi;
-std::remove_pointer_t<Resources::OpenResourceFileFunction> OpenResourceFileExtApi;
-std::remove_pointer_t<Resources::OpenResourceFileFunction> OpenResourceFileZipApi;
-std::remove_pointer_t<Resources::ReadResourceFileFunction> ReadResourceFileApi;
-std::remove_pointer_t<Resources::SizeResourceFileFunction> SizeResourceFileApi;
-std::remove_pointer_t<Resources::RewindResourceFileFunction> RewindResourceFileApi;
-std::remove_pointer_t<Resources::GetResourceFileErrorFunction> GetResourceFileErrorApi;
-std::remove_pointer_t<Resources::GetResourceOpenErrorFunction> GetResourceOpenErrorApi;
+std::remove_pointer_t<ResourceLibraryApi::InitResourceDataFileFunction> InitResourceDataFileApi;
+std::remove_pointer_t<ResourceLibraryApi::OpenResourceFileFunction> OpenResourceFileExtApi;
+std::remove_pointer_t<ResourceLibraryApi::OpenResourceFileFunction> OpenResourceFileZipApi;
+std::remove_pointer_t<ResourceLibraryApi::ReadResourceFileFunction> ReadResourceFileApi;
+std::remove_pointer_t<ResourceLibraryApi::SizeResourceFileFunction> SizeResourceFileApi;
+std::remove_pointer_t<ResourceLibraryApi::RewindResourceFileFunction> RewindResourceFileApi;
+std::remove_pointer_t<ResourceLibraryApi::GetResourceFileErrorFunction> GetResourceFileErrorApi;
+std::remove_pointer_t<ResourceLibraryApi::GetResourceOpenErrorFunction> GetResourceOpenErrorApi;
 
 // Each fails as the library itself does: a null handle stored, a zero or null result.
 
-unsigned char SteeredCreateResourceLoaderApi(Resources::ResourceLoader* loader,
+unsigned char SteeredCreateResourceLoaderApi(ResourceLibraryApi::LoaderHandle* loader,
                                              const wchar_t* modulePath, const char* documentName,
-                                             Resources::ResourceDataFile dataFile) {
+                                             ResourceLibraryApi::DataFileHandle dataFile) {
   if (!Fails("CreateResourceLoaderApi"))
     return CreateResourceLoaderApi(loader, modulePath, documentName, dataFile);
   *loader = nullptr;
   return 0;
 }
 
-unsigned char SteeredValidResourceLoaderApi(Resources::ResourceLoader loader) {
+unsigned char SteeredValidResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader) {
   return Fails("ValidResourceLoaderApi") ? 0 : ValidResourceLoaderApi(loader);
 }
 
-const wchar_t* SteeredStringResourceLoaderApi(Resources::ResourceLoader loader, const char* name) {
+const wchar_t* SteeredStringResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader,
+                                              const char* name) {
   return Fails("StringResourceLoaderApi") ? nullptr : StringResourceLoaderApi(loader, name);
 }
 
-const wchar_t* SteeredCommonStringResourceLoaderApi(Resources::ResourceLoader loader,
+const wchar_t* SteeredCommonStringResourceLoaderApi(ResourceLibraryApi::LoaderHandle loader,
                                                     const char* name) {
   return Fails("CommonStringResourceLoaderApi") ? nullptr
                                                 : CommonStringResourceLoaderApi(loader, name);
 }
 
-Resources::ResourceDataFile SteeredInitResourceDataFileApi(void* reserved) {
+ResourceLibraryApi::DataFileHandle SteeredInitResourceDataFileApi(void* reserved) {
   return Fails("InitResourceDataFileApi") ? nullptr : InitResourceDataFileApi(reserved);
 }
 
-unsigned char SteeredOpenResourceFileExtApi(Resources::ResourceFile* file,
+unsigned char SteeredOpenResourceFileExtApi(ResourceLibraryApi::FileHandle* file,
                                             const wchar_t* modulePath, const char* name,
-                                            Resources::ResourceDataFile dataFile) {
+                                            ResourceLibraryApi::DataFileHandle dataFile) {
   if (!Fails("OpenResourceFileExtApi"))
     return OpenResourceFileExtApi(file, modulePath, name, dataFile);
   *file = nullptr;
   return 0;
 }
 
-unsigned char SteeredOpenResourceFileZipApi(Resources::ResourceFile* file,
+unsigned char SteeredOpenResourceFileZipApi(ResourceLibraryApi::FileHandle* file,
                                             const wchar_t* modulePath, const char* name,
-                                            Resources::ResourceDataFile dataFile) {
+                                            ResourceLibraryApi::DataFileHandle dataFile) {
   if (!Fails("OpenResourceFileZipApi"))
     return OpenResourceFileZipApi(file, modulePath, name, dataFile);
   *file = nullptr;
   return 0;
 }
 
-unsigned char SteeredReadResourceFileApi(Resources::ResourceFile file, void* buffer,
+unsigned char SteeredReadResourceFileApi(ResourceLibraryApi::FileHandle file, void* buffer,
                                          std::uint64_t count, std::uint32_t* got) {
   if (!Fails("ReadResourceFileApi")) return ReadResourceFileApi(file, buffer, count, got);
   *got = 0;
@@ -96,7 +97,7 @@ unsigned char SteeredReadResourceFileApi(Resources::ResourceFile file, void* buf
 }
 
 // Besides failing, the size can lie: HOLLIN_LYING_RESOURCE_SIZE holds the size it answers.
-unsigned char SteeredSizeResourceFileApi(Resources::ResourceFile file, std::uint64_t* size) {
+unsigned char SteeredSizeResourceFileApi(ResourceLibraryApi::FileHandle file, std::uint64_t* size) {
   if (Fails("SizeResourceFileApi")) return 0;
   char lie[32] = {};
   const DWORD length = ::GetEnvironmentVariableA("HOLLIN_LYING_RESOURCE_SIZE", lie, sizeof lie);
@@ -107,16 +108,16 @@ unsigned char SteeredSizeResourceFileApi(Resources::ResourceFile file, std::uint
   return SizeResourceFileApi(file, size);
 }
 
-unsigned char SteeredRewindResourceFileApi(Resources::ResourceFile file) {
+unsigned char SteeredRewindResourceFileApi(ResourceLibraryApi::FileHandle file) {
   return Fails("RewindResourceFileApi") ? 0 : RewindResourceFileApi(file);
 }
 
-unsigned char SteeredGetResourceFileErrorApi(Resources::ResourceFile file, unsigned char* buffer,
-                                             std::uint32_t flags) {
+unsigned char SteeredGetResourceFileErrorApi(ResourceLibraryApi::FileHandle file,
+                                             unsigned char* buffer, std::uint32_t flags) {
   return Fails("GetResourceFileErrorApi") ? 0 : GetResourceFileErrorApi(file, buffer, flags);
 }
 
-unsigned char SteeredGetResourceOpenErrorApi(Resources::ResourceDataFile dataFile,
+unsigned char SteeredGetResourceOpenErrorApi(ResourceLibraryApi::DataFileHandle dataFile,
                                              unsigned char* buffer, std::uint32_t flags) {
   return Fails("GetResourceOpenErrorApi") ? 0 : GetResourceOpenErrorApi(dataFile, buffer, flags);
 }

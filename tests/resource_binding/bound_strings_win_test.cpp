@@ -81,7 +81,7 @@ TEST_F(ResourceStrings, TheDataFileContextIsMadeOnceAndKept) {
   RegisterLibrary(VariantPath(L"registered"));
   const OwnModule own(L"alone");
   const LibraryLog log(L"registered");
-  const Resources::ResourceDataFile first = Resources::GetResourceDataFile();
+  const ResourceLibraryApi::DataFileHandle first = Resources::GetResourceDataFile();
   EXPECT_NE(first, nullptr);
   EXPECT_EQ(Resources::GetResourceDataFile(), first);
   EXPECT_EQ(log.Calls(), L"InitResourceDataFileApi");

@@ -38,7 +38,7 @@
 #define FILE_ERROR_EXPORT EXPORTED
 #endif
 
-using namespace Resources;
+using namespace ResourceLibraryApi;
 
 namespace {
 
@@ -54,12 +54,12 @@ std::wstring Widened(const char* text) { return std::wstring(text, text + std::s
 struct Loader {
   std::wstring modulePath;
   std::wstring document;
-  ResourceDataFile dataFile;
+  DataFileHandle dataFile;
 };
 
 int dataFileContext;  // its address is the data file context
 
-std::wstring ContextName(ResourceDataFile dataFile) {
+std::wstring ContextName(DataFileHandle dataFile) {
   if (!dataFile) return L"no context";
   return dataFile == &dataFileContext ? L"context" : L"another context";
 }
@@ -108,7 +108,7 @@ struct OpenFile {
 
 }  // namespace
 
-EXPORTED const wchar_t* StringResourceLoaderApi(ResourceLoader loader, const char* name) {
+EXPORTED const wchar_t* StringResourceLoaderApi(LoaderHandle loader, const char* name) {
 #ifdef ONLY_STRING_LOADER
   // Never asked for without a loader; a text here would show the binding asking.
   (void)loader;
@@ -126,16 +126,16 @@ EXPORTED const wchar_t* StringResourceLoaderApi(ResourceLoader loader, const cha
 #endif
 }
 
-LIBRARY_EXPORT unsigned char CreateResourceLoaderApi(ResourceLoader* loader,
+LIBRARY_EXPORT unsigned char CreateResourceLoaderApi(LoaderHandle* loader,
                                                      const wchar_t* modulePath,
                                                      const char* documentName,
-                                                     ResourceDataFile dataFile) {
+                                                     DataFileHandle dataFile) {
   Log(L"CreateResourceLoaderApi");
   *loader = new Loader{modulePath, Widened(documentName), dataFile};
   return 1;
 }
 
-LIBRARY_EXPORT unsigned char ValidResourceLoaderApi(ResourceLoader loader) {
+LIBRARY_EXPORT unsigned char ValidResourceLoaderApi(LoaderHandle loader) {
 #ifdef REJECTING_LOADER
   (void)loader;
   return 0;
@@ -144,28 +144,27 @@ LIBRARY_EXPORT unsigned char ValidResourceLoaderApi(ResourceLoader loader) {
 #endif
 }
 
-LIBRARY_EXPORT const wchar_t* CommonStringResourceLoaderApi(ResourceLoader, const char*) {
+LIBRARY_EXPORT const wchar_t* CommonStringResourceLoaderApi(LoaderHandle, const char*) {
   Log(L"CommonStringResourceLoaderApi");
   return nullptr;
 }
 
-LIBRARY_EXPORT void FreeResourceLoaderApi(ResourceLoader loader) {
+LIBRARY_EXPORT void FreeResourceLoaderApi(LoaderHandle loader) {
   Log(L"FreeResourceLoaderApi");
   delete static_cast<Loader*>(loader);
 }
 
-LIBRARY_EXPORT ResourceDataFile InitResourceDataFileApi(void* reserved) {
+LIBRARY_EXPORT DataFileHandle InitResourceDataFileApi(void* reserved) {
   Log(reserved ? L"InitResourceDataFileApi(not null)" : L"InitResourceDataFileApi");
   return &dataFileContext;
 }
 
-LIBRARY_EXPORT void CloseResourceDataFileApi(ResourceDataFile dataFile) {
+LIBRARY_EXPORT void CloseResourceDataFileApi(DataFileHandle dataFile) {
   Log(L"CloseResourceDataFileApi(" + ContextName(dataFile) + L")");
 }
 
-LIBRARY_EXPORT unsigned char OpenResourceFileExtApi(ResourceFile* file,
-                                                    const wchar_t* modulePath, const char* name,
-                                                    ResourceDataFile dataFile) {
+LIBRARY_EXPORT unsigned char OpenResourceFileExtApi(FileHandle* file, const wchar_t* modulePath,
+                                                    const char* name, DataFileHandle dataFile) {
   Log(L"OpenResourceFileExtApi(" + std::wstring(modulePath) + L", " + Widened(name) + L", " +
       ContextName(dataFile) + L")");
   for (const File& known : kFiles) {
@@ -176,14 +175,14 @@ LIBRARY_EXPORT unsigned char OpenResourceFileExtApi(ResourceFile* file,
   return 0;
 }
 
-LIBRARY_EXPORT unsigned char OpenResourceFileZipApi(ResourceFile*, const wchar_t*, const char*,
-                                                    ResourceDataFile) {
+LIBRARY_EXPORT unsigned char OpenResourceFileZipApi(FileHandle*, const wchar_t*, const char*,
+                                                    DataFileHandle) {
   Log(L"OpenResourceFileZipApi");
   return 0;
 }
 
-READ_EXPORT unsigned char ReadResourceFileApi(ResourceFile file, void* buffer,
-                                                 std::uint64_t count, std::uint32_t* got) {
+READ_EXPORT unsigned char ReadResourceFileApi(FileHandle file, void* buffer, std::uint64_t count,
+                                              std::uint32_t* got) {
   Log(L"ReadResourceFileApi(" + std::to_wstring(count) + L")");
   OpenFile& open = *static_cast<OpenFile*>(file);
   switch (open.failure) {
@@ -207,7 +206,7 @@ READ_EXPORT unsigned char ReadResourceFileApi(ResourceFile file, void* buffer,
   return 1;
 }
 
-LIBRARY_EXPORT unsigned char SizeResourceFileApi(ResourceFile file, std::uint64_t* size) {
+LIBRARY_EXPORT unsigned char SizeResourceFileApi(FileHandle file, std::uint64_t* size) {
   Log(L"SizeResourceFileApi(" + std::to_wstring(*size) + L")");
   switch (static_cast<OpenFile*>(file)->failure) {
     case Failure::kSize:
@@ -221,7 +220,7 @@ LIBRARY_EXPORT unsigned char SizeResourceFileApi(ResourceFile file, std::uint64_
   }
 }
 
-REWIND_EXPORT unsigned char RewindResourceFileApi(ResourceFile file) {
+REWIND_EXPORT unsigned char RewindResourceFileApi(FileHandle file) {
   Log(L"RewindResourceFileApi");
   OpenFile& open = *static_cast<OpenFile*>(file);
   if (open.failure == Failure::kRewind) return 0;
@@ -229,8 +228,8 @@ REWIND_EXPORT unsigned char RewindResourceFileApi(ResourceFile file) {
   return 1;
 }
 
-FILE_ERROR_EXPORT unsigned char GetResourceFileErrorApi(ResourceFile file, unsigned char* buffer,
-                                                     std::uint32_t flags) {
+FILE_ERROR_EXPORT unsigned char GetResourceFileErrorApi(FileHandle file, unsigned char* buffer,
+                                                        std::uint32_t flags) {
   Log(L"GetResourceFileErrorApi(" + std::to_wstring(flags) + L")");
   switch (static_cast<OpenFile*>(file)->failure) {
     case Failure::kReadWithError:
@@ -246,7 +245,7 @@ FILE_ERROR_EXPORT unsigned char GetResourceFileErrorApi(ResourceFile file, unsig
   }
 }
 
-LIBRARY_EXPORT void CloseResourceFileApi(ResourceFile file) {
+LIBRARY_EXPORT void CloseResourceFileApi(FileHandle file) {
   Log(L"CloseResourceFileApi");
   delete static_cast<OpenFile*>(file);
 }

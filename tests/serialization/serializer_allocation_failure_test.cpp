@@ -1,11 +1,9 @@
-// A packet node that cannot be allocated, made on purpose: this program replaces the global
-// allocation functions so that the non-throwing allocation of the serializer's node blocks can
-// be made to fail.
+// A packet node that cannot be allocated, made on purpose: this program's allocation policy lets
+// the non-throwing allocation of the serializer's node blocks be made to fail.
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -14,21 +12,13 @@
 #include "errors/error.h"
 #include "packed_identity/packed_identity.h"
 #include "serialization/xml_packet_serializer.h"
+#include "support/replaced_allocator.h"
 
 namespace {
 
 std::atomic<bool> failNothrowObjects{false};
 // Throwing allocations larger than this fail; none do unless a test lowers it.
 std::atomic<std::size_t> largestThrowingAllocation{static_cast<std::size_t>(-1)};
-
-void* Allocate(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-
-void* AllocateOrThrow(std::size_t size) {
-  if (size <= largestThrowingAllocation) {
-    if (void* memory = Allocate(size)) return memory;
-  }
-  throw std::bad_alloc();
-}
 
 class FailingNodes {
  public:
@@ -44,19 +34,10 @@ class FailingLargeBlocks {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return AllocateOrThrow(size); }
-void* operator new[](std::size_t size) { return AllocateOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return failNothrowObjects ? nullptr : Allocate(size);
+bool TestSupport::AllocationFails(const AllocationRequest& request) noexcept {
+  if (request.nothrow) return !request.array && failNothrowObjects;
+  return request.size > largestThrowingAllocation;
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete[](void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-// Called when a constructor throws inside a non-throwing new.
-void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
-void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
 
 namespace {
 
