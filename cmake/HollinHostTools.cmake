@@ -32,11 +32,14 @@ endif()
 
 # hollin_host_tool(<name> <variable>)
 # Sets <variable> to the command that runs the host tool <name>, and <variable>_DEPENDS to what a
-# custom command running it must depend on.
+# custom command running it must depend on. When cross-compiling that is the tool's file alone, a
+# byproduct of the host sub-build, so ninja orders the command after the sub-build and, since the
+# sub-build leaves an unchanged tool untouched, does not run it again; naming the always-run
+# host_tools target instead would make every build rewrite the archive and relink hollin.dll.
 function(hollin_host_tool name variable)
   if(CMAKE_CROSSCOMPILING)
     set(${variable} ${HOLLIN_HOST_TOOLS_DIR}/bin/${name} PARENT_SCOPE)
-    set(${variable}_DEPENDS host_tools ${HOLLIN_HOST_TOOLS_DIR}/bin/${name} PARENT_SCOPE)
+    set(${variable}_DEPENDS ${HOLLIN_HOST_TOOLS_DIR}/bin/${name} PARENT_SCOPE)
   else()
     set(${variable} $<TARGET_FILE:${name}> PARENT_SCOPE)
     set(${variable}_DEPENDS ${name} PARENT_SCOPE)

@@ -5,6 +5,7 @@
 
 #include "core/byte_order.h"
 #include "errors/packed_error.h"
+#include "errors/reason_chain.h"
 #include "errors/utf8.h"
 
 namespace Common {
@@ -80,8 +81,10 @@ bool WriteErrorBytes(Buffer& buffer, const ErrorRecord* record) {
   try {
     WideString message;
     std::string name;
-    // Every record of the chain, whatever its code.
-    for (; record != nullptr; record = record->reason)
+    // Every record of the chain, whatever its code, and of a host's looping chain each once.
+    const auto next = [](const ErrorRecord* r) -> const ErrorRecord* { return r->reason; };
+    const std::size_t entries = record != nullptr ? DistinctRecords(record, next) : 0;
+    for (std::size_t i = 0; i < entries; ++i, record = record->reason)
       if (!WriteEntry(buffer, record, message, name)) return false;
   } catch (const std::bad_alloc&) {
     return false;

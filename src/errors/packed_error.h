@@ -9,8 +9,9 @@
 
 namespace Common {
 
-// Appends the packed form of `record` and its reasons (null: the version byte alone). Stops at
-// the first failed append and returns false then.
+// Appends the packed form of `record` and its reasons (null: the version byte alone); when a
+// host's reason links loop, each record of the chain once, up to the first one already written.
+// Stops at the first failed append and returns false then.
 bool WriteErrorBytes(Buffer& buffer, const ErrorRecord* record);
 
 // The packed bytes in a new array (array delete) and their count; null and 0 without memory.

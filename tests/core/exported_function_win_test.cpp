@@ -49,32 +49,29 @@ TEST(ExportedFunction, IsNullWithoutTheExportOrTheModule) {
 
 using SecondsSince1970 = BOOLEAN(NTAPI*)(const LARGE_INTEGER*, ULONG*);
 
+constexpr int kThreads = 8;
 std::atomic<int> lookUps{0};
-std::atomic<bool> lookUpStarted{false};
+std::atomic<int> arrived{0};  // threads about to make their first call
 
-// Slow on purpose: the other threads arrive while it runs and must wait for it, not look again.
+// Returns only once every thread has arrived at its first call, so that all the first calls
+// overlap this lookup: an unguarded one would make a lookup of its own.
 SecondsSince1970 CountedLookUp() {
-  lookUpStarted = true;
   ++lookUps;
-  ::Sleep(50);
+  while (arrived.load() < kThreads) std::this_thread::yield();
   return ExportedFunction<SecondsSince1970>(::GetModuleHandleW(L"ntdll.dll"),
                                             "RtlTimeToSecondsSince1970");
 }
 
 TEST(LookedUpOnce, ConcurrentFirstCallsMakeOneLookupAndAllGetItsResult) {
-  constexpr int kThreads = 8;
-  std::atomic<bool> go{false};
   std::vector<SecondsSince1970> found(kThreads, nullptr);
   std::vector<std::thread> threads;
   for (int i = 0; i < kThreads; ++i) {
     threads.emplace_back([&, i] {
-      while (!go) std::this_thread::yield();
+      ++arrived;
       found[i] = Windows::LookedUpOnce<&CountedLookUp>();
     });
   }
-  go = true;
   for (std::thread& thread : threads) thread.join();
-  EXPECT_TRUE(lookUpStarted);
   EXPECT_EQ(lookUps, 1);
   const auto expected = ExportedFunction<SecondsSince1970>(::GetModuleHandleW(L"ntdll.dll"),
                                                            "RtlTimeToSecondsSince1970");

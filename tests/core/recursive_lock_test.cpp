@@ -4,11 +4,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <ostream>
 #include <string>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "support/contention_rounds.h"
 
 // A lock in static storage may be taken by a dynamic initialiser that runs before its own
 // definition is reached; a constructor that did any work at run time would wipe that Lock.
@@ -98,27 +101,35 @@ TEST_F(RecursiveLockTest, RecursionThreeDeepLeavesLockFree) {
 
 TEST_F(RecursiveLockTest, SecondThreadOwnsOnlyAfterLastUnlock) {
   std::atomic<bool> acquired{false};
-  std::int32_t recursionSeenByWaiter = -1;
+  std::promise<std::int32_t> recursionSeenByWaiter;
+  std::future<std::int32_t> handOver = recursionSeenByWaiter.get_future();
 
   lock.Lock();
   lock.Lock();
+  const std::uint32_t self = lock.Owner();
   EXPECT_FALSE(lock.HasEvent());
   std::thread contender([&] {
     lock.Lock();
-    recursionSeenByWaiter = lock.Recursion();
     acquired = true;
+    recursionSeenByWaiter.set_value(lock.Recursion());
     lock.Unlock();
   });
   WaitForWaiter(lock, 3);  // first contention creates the event
 
   lock.Unlock();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_FALSE(acquired) << "one level is still held";
+  // Not a matter of the contender's speed: with one level still held the lock is this thread's,
+  // at depth 1, and the contender is counted in, waiting, whenever it runs.
+  EXPECT_EQ(lock.Owner(), self) << "one level is still held";
+  EXPECT_EQ(lock.Recursion(), 1);
+  EXPECT_EQ(lock.Count(), 2);
+  EXPECT_FALSE(acquired);
   lock.Unlock();
+  // The last Unlock hands the lock over; the time limit turns a lost wake-up into a failure.
+  ASSERT_EQ(handOver.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+      << "the contender never got the lock";
   contender.join();
 
-  EXPECT_TRUE(acquired);
-  EXPECT_EQ(recursionSeenByWaiter, 1);
+  EXPECT_EQ(handOver.get(), 1);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_TRUE(lock.HasEvent()) << "the event stays for the life of a lock not disposed";
@@ -273,17 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RecursiveLockTest, StressCountsUnderContention) {
   long counter = 0;  // deliberately not atomic: the lock alone must protect it
   constexpr int kThreads = 8;
-  // Enough rounds that a broken exclusion loses increments; few enough that under Wine on a
-  // loaded two-core machine the test stays far from its time limit.
-  constexpr int kIterations = 4000;
+  // Enough rounds that a broken exclusion loses increments; each thread makes at least the
+  // first 1000, where it sleeps holding the lock, so that the others wait for the event.
+  const TestSupport::ContentionRounds rounds(1000, 4000, std::chrono::seconds(3));
   std::atomic<int> started{0};
+  std::vector<std::uint32_t> made(kThreads, 0);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&] {
+    threads.emplace_back([&, t] {
       // All threads start together, so that even on two cores they really contend.
       ++started;
       while (started.load() < kThreads) std::this_thread::yield();
-      for (int i = 0; i < kIterations; ++i) {
+      std::uint32_t i = 0;
+      for (; rounds.Continue(i); ++i) {
         lock.Lock();
         if (i % 7 == 0) {
           lock.Lock();  // recursive re-entry under contention
@@ -298,10 +311,13 @@ TEST_F(RecursiveLockTest, StressCountsUnderContention) {
         if (i % 1000 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         lock.Unlock();
       }
+      made[t] = i;
     });
   }
   for (auto& t : threads) t.join();
-  EXPECT_EQ(counter, long{kThreads} * kIterations);
+  long all = 0;
+  for (const std::uint32_t count : made) all += count;
+  EXPECT_EQ(counter, all);
   EXPECT_EQ(lock.Count(), 0);
   EXPECT_EQ(lock.Owner(), 0u);
   EXPECT_TRUE(lock.HasEvent()) << "no thread ever waited for the event";

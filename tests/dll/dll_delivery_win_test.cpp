@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +15,7 @@
 
 #include "plugin_host_win.h"
 #include "process_resources_win.h"
+#include "support/contention_rounds.h"
 
 namespace {
 
@@ -191,18 +193,24 @@ void ExclusiveHandler(EventManagement::Event* event) {
 TEST_F(DllDeliveryTest, EightThreadsAreSerialisedAndKeepTheirOrder) {
   constexpr std::uint32_t kThreads = 8;
   constexpr std::uint32_t kPerThread = 20000;
+  const TestSupport::ContentionRounds rounds(1000, kPerThread, std::chrono::seconds(3));
   arrivals.clear();
   arrivals.reserve(kThreads * kPerThread);
   plugin_.setEventHandler(&ExclusiveHandler);
+  std::vector<std::uint32_t> traced(kThreads, 0);
   std::vector<std::thread> threads;
   for (std::uint32_t t = 0; t < kThreads; ++t) {
-    threads.emplace_back([this, t] {
-      for (std::uint32_t i = 0; i < kPerThread; ++i) plugin_.message(2, t, i, L"load");
+    threads.emplace_back([this, t, &rounds, &traced] {
+      std::uint32_t i = 0;
+      for (; rounds.Continue(i); ++i) plugin_.message(2, t, i, L"load");
+      traced[t] = i;
     });
   }
   for (std::thread& thread : threads) thread.join();
   EXPECT_EQ(overlaps.load(), 0);
-  ASSERT_EQ(arrivals.size(), kThreads * kPerThread);
+  std::uint32_t all = 0;
+  for (const std::uint32_t count : traced) all += count;
+  ASSERT_EQ(arrivals.size(), all);
   // Each thread's indices arrive as 0, 1, 2, ...: every event once, in the thread's order.
   std::vector<std::uint32_t> next(kThreads, 0);
   for (const JobManagement::JobMessageEventData& arrival : arrivals) {
@@ -210,6 +218,7 @@ TEST_F(DllDeliveryTest, EightThreadsAreSerialisedAndKeepTheirOrder) {
     ASSERT_EQ(arrival.ErrorCode, next[arrival.Module]) << "thread " << arrival.Module;
     ++next[arrival.Module];
   }
+  EXPECT_EQ(next, traced);
 }
 
 // Unloading destroys the pending events; the next load starts with an empty queue.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "errors/system_text_reference.h"
 #include "errors/utf8.h"
+#include "support/counting_record.h"
 
 namespace {
 
@@ -189,6 +191,32 @@ TEST(WriteErrorBytes, AsksNarrowThenWideThenNumberAndSkipsEmptyNames) {
   Common::DynamicBuffer empty;
   ASSERT_TRUE(Common::WriteErrorBytes(empty, nullptr));
   EXPECT_EQ(empty.Size(), 1u);
+}
+
+// A host's reason links that come back to a record already written end the chain there, as in
+// the long text: each record once, whichever record the loop returns to; a long chain without a
+// loop is written whole.
+TEST(PackError, LoopingChainWritesEachRecordOnce) {
+  const struct {
+    std::size_t count;
+    std::optional<std::size_t> loopsBackTo;
+  } cases[] = {{1, 0}, {5, 4}, {2, 0}, {5, 0}, {5, 2}, {1000, std::nullopt}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.count << " records, back to "
+                                      << (c.loopsBackTo ? std::to_string(*c.loopsBackTo) : "none"));
+    TestSupport::LoopedChain chain(c.count, c.loopsBackTo.value_or(0));
+    if (!c.loopsBackTo) chain.records.back()->header.reason = nullptr;
+    Packed expected;
+    for (std::size_t i = 0; i < c.count; ++i)
+      expected
+          .Entry(static_cast<std::uint32_t>(0x00010001 + i), i + 1, "record " + std::to_string(i))
+          .End();
+    EXPECT_EQ(Pack(Error::FromRecord(&chain.first())), expected.bytes);
+    for (std::size_t i = 0; i < c.count; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(chain.records[i]->Calls(TestSupport::Operation::GetMessage), 1);
+    }
+  }
 }
 
 Error ThreeErrors() {

@@ -1,8 +1,9 @@
 #pragma once
 // The global allocation functions, replaced for a test program that makes allocations fail on
-// purpose: every form of new and delete is served by malloc and free, and before each allocation
-// the program's own policy decides whether it fails. Linked as objects, not from an archive, so
-// that the replacements are in the program whichever of its files allocates first.
+// purpose or measures the heap: every form of new and delete is served by malloc and free, and
+// before each allocation the program's own policy decides whether it fails. Linked as objects, not
+// from an archive, so that the replacements are in the program whichever of its files allocates
+// first.
 
 #include <cstddef>
 
@@ -21,5 +22,11 @@ bool AllocationFails(const AllocationRequest& request) noexcept;
 
 // The allocations made and not yet given back, all threads together.
 long LiveAllocations() noexcept;
+
+// The bytes asked for by those allocations, and the most there were at once since the last
+// ResetPeakBytes (or since the start).
+std::size_t LiveBytes() noexcept;
+std::size_t PeakBytes() noexcept;
+void ResetPeakBytes() noexcept;
 
 }  // namespace TestSupport
