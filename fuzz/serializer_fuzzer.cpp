@@ -18,6 +18,7 @@
 
 #include "errors/packed_error.h"
 #include "fuzz_input.h"
+#include "serializer_call_input.h"
 #include "serialization/packet_format.h"
 #include "serialization/xml_packet_serializer.h"
 #include "support/base64_reference.h"
@@ -28,13 +29,14 @@ namespace {
 using Common::WideChar;
 using Common::WideString;
 using FuzzSupport::Input;
+using FuzzSupport::kElementNameCount;
+using FuzzSupport::kElementNames;
+using FuzzSupport::ReadError;
 using Serialization::MetaInfo;
 using Serialization::PacketNode;
 using Serialization::Serializer;
 using Serialization::XMLPacketSerializer;
 
-// The empty names open no element.
-const char* const kNames[] = {"", "A", "b", "item", "x-y", "_n", "n.1", "version", "!--", ""};
 constexpr std::size_t kMaxDepth = 64;
 constexpr std::uint32_t kInconsistent = 0x009C0001;
 
@@ -103,20 +105,9 @@ class Writes {
 
 MetaInfo ReadMeta(Input& input, const Model& model) {
   const std::uint8_t b = input.Byte();
-  std::string name = kNames[(b & 0x7F) % (sizeof kNames / sizeof kNames[0])];
+  std::string name = kElementNames[(b & 0x7F) % kElementNameCount];
   if (model.depth >= kMaxDepth) name.clear();
   return MetaInfo(name, (b & 0x80) ? input.Bits(8) : 0);
-}
-
-Common::Error ReadError(Input& input) {
-  std::string message;
-  for (std::size_t length = input.Byte() % 16; length > 0; --length)
-    message.push_back(static_cast<char>(input.Byte()));
-  Common::Error error(input.Bits(8), static_cast<std::uint32_t>(input.Bits(4)), message.c_str());
-  if (input.Byte() & 1) {
-    Common::SetReason(error, Common::Error(input.Bits(8), static_cast<std::uint32_t>(input.Bits(4))));
-  }
-  return error;
 }
 
 WideString Base64Of(const unsigned char* bytes, std::size_t length) {
@@ -249,7 +240,7 @@ bool RunWrites(Input& input, Writes& writes, Model& model) {
       writes.Both([&](Serializer& s) { s.BeginObject(meta); });
       model.Begin(meta);
     } else if (op == 15) {
-      const MetaInfo meta(kNames[input.Byte() % (sizeof kNames / sizeof kNames[0])]);
+      const MetaInfo meta(kElementNames[input.Byte() % kElementNameCount]);
       if (!meta.name.empty() && model.depth == 0) {
         writes.Both([&](Serializer& s) {
           try {

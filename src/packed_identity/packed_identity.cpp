@@ -1,7 +1,7 @@
 #include "packed_identity/packed_identity.h"
 
 #include "errors/error.h"
-#include "serialization/xml_packet_serializer.h"
+#include "serialization/xml_text_serializer.h"
 
 namespace JobManagement {
 namespace {
@@ -20,10 +20,11 @@ void CloseObject(Serializer& serializer, const MetaInfo& object) {
 
 }  // namespace
 
-void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned char>& packedData) {
-  // On the stack, with the arena's first block inside it: the tree and its text cost no heap
-  // allocation, and the packet's own buffer is the only one.
-  Serialization::XMLPacketSerializer serializer(Serialization::kByteOrderMark);
+void PackJobMessageData(const JobMessageEventData& payload,
+                        std::vector<unsigned char>& packedData) {
+  // On the stack, writing the text as the calls arrive into bytes inside it: no tree, and no
+  // heap allocation but the target's own when its storage is too small.
+  Serialization::XmlTextSerializer serializer(Serialization::kByteOrderMark);
   const MetaInfo object("PackedObject");
   serializer.BeginObject(object);
   try {
@@ -34,9 +35,8 @@ void PackJobMessageData(const JobMessageEventData& payload, std::vector<unsigned
     throw;
   }
   CloseObject(serializer, object);
-  // A target with room (a trace's spare buffer) keeps its storage; otherwise the packet gets
-  // one allocation of its size.
-  serializer.TakePacket(packedData);
+  // A target with room keeps its storage: a reused event's packed data costs no allocation.
+  serializer.CopyPacketInto(packedData);
 }
 
 }  // namespace JobManagement

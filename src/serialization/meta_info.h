@@ -18,6 +18,9 @@ struct MetaInfo {
   std::shared_ptr<const void> ref2;
 
   MetaInfo() = default;
+  // Names are mostly literals: built in place rather than moved from a temporary.
+  explicit MetaInfo(const char* elementName, std::uint64_t elementVersion = 0)
+      : name(elementName), version(elementVersion) {}
   explicit MetaInfo(std::string elementName, std::uint64_t elementVersion = 0,
                     std::shared_ptr<const void> firstRef = nullptr,
                     std::shared_ptr<const void> secondRef = nullptr)

@@ -1,9 +1,12 @@
 #pragma once
-// Format flags of a packet document, given to CreatePacketSerializer.
+// Format flags of a packet document, given to CreatePacketSerializer, and the name of its root.
 
 #include <cstdint>
 
 namespace Serialization {
+
+// The element that every packet's objects and fields are written into.
+constexpr char kRootElementName[] = "XML_SERIALIZER";
 
 enum PacketFormatFlags : std::uint32_t {
   kIndentedXml = 1u << 0,

@@ -4,46 +4,18 @@
 #include <utility>
 
 #include "errors/error.h"
-#include "errors/packed_error.h"
-#include "serialization/base64.h"
 #include "serialization/binary_xml_writer.h"
+#include "serialization/packet_format.h"
+#include "serialization/serializer_errors.h"
 #include "serialization/value_text.h"
 #include "serialization/xml_text_writer.h"
-#include "streams/buf_ifile.h"
 #include "streams/buf_ofile.h"
 
 namespace Serialization {
 namespace {
 
-constexpr char kRootName[] = "XML_SERIALIZER";
 // Room for a typical packet, so that writing one costs a single allocation, not one per growth.
 constexpr std::size_t kTypicalPacketBytes = 256;
-
-constexpr std::uint32_t kMetaInfoInconsistent = 0x009C0001;
-constexpr std::uint32_t kNoMemory = 0x009C0007;
-
-// Line tags of the raise sites below; fixed for good, since they identify the site in reports.
-constexpr std::uint64_t kTagEndWithoutBegin = 0x5A3F1C0D9E470001ull;
-constexpr std::uint64_t kTagBeginWithoutCurrent = 0x5A3F1C0D9E470002ull;
-constexpr std::uint64_t kTagValueWithoutCurrent = 0x5A3F1C0D9E470003ull;
-constexpr std::uint64_t kTagNodeNotCreated = 0x5A3F1C0D9E470007ull;
-constexpr std::uint64_t kTagRootNotCreated = 0x5A3F1C0D9E470008ull;
-
-[[noreturn]] void RaiseInconsistent(std::uint64_t lineTag) {
-  throw Common::Error(lineTag, kMetaInfoInconsistent,
-                      "SERIALIZER_ERROR_META_INFO_INCONSISTENT_DURING_SERIALIZE");
-}
-
-// The result of `make`, which builds an element: a lack of memory for any part of it (the node,
-// its lists, its place in the parent's lists) is the serializer's own error.
-template <typename Make>
-auto WithElementMemory(std::uint64_t lineTag, Make&& make) {
-  try {
-    return make();
-  } catch (const std::bad_alloc&) {
-    throw Common::Error(lineTag, kNoMemory, "SERIALIZER_ERROR_NO_MEMORY");
-  }
-}
 
 }  // namespace
 
@@ -55,7 +27,7 @@ std::unique_ptr<Serializer> CreatePacketSerializer(std::uint32_t flags) {
 }
 
 XMLPacketSerializer::XMLPacketSerializer(std::uint32_t formatFlags)
-    : root_(WithElementMemory(kTagRootNotCreated, [this] { return NewNode(kRootName); })),
+    : root_(WithElementMemory(kTagRootNotCreated, [this] { return NewNode(kRootElementName); })),
       current_(root_.get()),
       flags_(formatFlags) {}
 
@@ -114,9 +86,7 @@ Serializer& XMLPacketSerializer::WriteValue(const MetaInfo& meta, Assign&& assig
 Serializer& XMLPacketSerializer::WriteBytes(const MetaInfo& meta,
                                             const std::vector<unsigned char>& value) {
   return WriteValue(meta, [&value](Common::WideString& text) {
-    if (value.empty()) return;
-    Common::buf_ifile<unsigned char> source(value.data(), value.size(), false);
-    EncodeBase64(source, text);
+    if (!value.empty()) text = BytesText(value);
   });
 }
 
@@ -159,20 +129,11 @@ Serializer& XMLPacketSerializer::WriteWString(const MetaInfo& meta,
 }
 
 Serializer& XMLPacketSerializer::WriteError(const MetaInfo& meta, const Common::Error& value) {
-  return WriteValue(meta, [&value](Common::WideString& text) {
-    std::uint32_t length = 0;
-    const std::unique_ptr<unsigned char[]> packed(Common::PackError(value, length));
-    // Packing yields null only for lack of memory; an empty text would pass for no error at all.
-    if (!packed) throw std::bad_alloc();
-    Common::buf_ifile<char> source(reinterpret_cast<const char*>(packed.get()), length, false);
-    EncodeBase64(source, text);
-  });
+  return WriteValue(meta, [&value](Common::WideString& text) { text = PackedErrorText(value); });
 }
 
 Serializer& XMLPacketSerializer::WriteUuid(const MetaInfo& meta, const Common::Uuid& value) {
-  return WriteValue(meta, [&value](Common::WideString& text) {
-    text = WidenedBytes(Common::FormatUuid(value).c_str());
-  });
+  return WriteValue(meta, [&value](Common::WideString& text) { text = UuidText(value); });
 }
 
 Serializer& XMLPacketSerializer::WriteUInt8(const MetaInfo& meta, std::uint8_t value) {
@@ -185,31 +146,21 @@ Serializer& XMLPacketSerializer::WriteBool(const MetaInfo& meta, bool value) {
 }
 
 std::vector<unsigned char> XMLPacketSerializer::GetPacket() {
-  std::vector<unsigned char> packet;
-  TakePacket(packet);
-  return packet;
-}
-
-void XMLPacketSerializer::TakePacket(std::vector<unsigned char>& packet) {
   const std::unique_ptr<PacketNode> tree = std::move(root_);
   current_ = nullptr;
-  if (!tree) {
-    packet.clear();
-    return;
-  }
+  if (!tree) return {};
   // Text is built whole and copied out once, with no stream in between. A document that
   // outgrows the writer's own bytes grows on the heap, which takes back each smaller copy; the
   // arena would keep them all until the serializer goes.
   if (!(flags_ & kBinaryXml)) {
-    XmlTextBytes(tree.get(), flags_, packet, std::pmr::new_delete_resource());
-    return;
+    return XmlTextBytes(tree.get(), flags_, std::pmr::new_delete_resource());
   }
   Common::buf_ofile<unsigned char> stream;
   stream.bytes.reserve(kTypicalPacketBytes);
   WriteBinaryXml(stream, tree.get());
   stream.flush();
   // A short write recorded in the stream does not stop the packet: it holds what was accepted.
-  packet = std::move(stream.bytes);
+  return std::move(stream.bytes);
 }
 
 MetaInfo XMLPacketSerializer::GetCurrentMeta() {

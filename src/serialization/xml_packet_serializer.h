@@ -32,9 +32,6 @@ class XMLPacketSerializer : public Serializer, private Common::NonCopyable {
   Serializer& WriteUInt8(const MetaInfo& meta, std::uint8_t value) override;
   Serializer& WriteBool(const MetaInfo& meta, bool value) override;
   std::vector<unsigned char> GetPacket() override;
-  // GetPacket into `packet`, replacing its contents; the XML text form keeps the vector's own
-  // storage when that has room.
-  void TakePacket(std::vector<unsigned char>& packet);
   MetaInfo GetCurrentMeta() override;
   Serializer& BeginObject(const MetaInfo& meta) override;
   Serializer& EndObject(const MetaInfo& meta) override;

@@ -215,7 +215,7 @@ void AppendCdata(ByteBuffer& buffer, WideView text) {
   buffer.Append("]]>");
 }
 
-void AppendCommentText(ByteBuffer& buffer, const Common::WideString& text) {
+void AppendCommentText(ByteBuffer& buffer, WideView text) {
   unsigned char* out = buffer.Room(kMaxBytesPerUnit * text.size());
   Common::WideChar previous = 0;
   for (const Common::WideChar c : text) {

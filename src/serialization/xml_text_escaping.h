@@ -1,5 +1,5 @@
 #pragma once
-// Inside the XML text writer: the bytes of a document being built, and the escaping of texts,
+// Inside the XML text writers: the bytes of a document being built, and the escaping of texts,
 // attribute values, CDATA sections and comments into them (xml_text_escaping.cpp), so that a
 // conforming XML reader gives each back unchanged.
 
@@ -75,6 +75,15 @@ class ByteBuffer : private Common::NonCopyable {
   std::size_t Size() const { return static_cast<std::size_t>(end_ - begin_); }
   bool Empty() const { return end_ == begin_; }
   void Truncate(std::size_t size) { end_ = begin_ + size; }
+  // Puts the bytes from `from` to the end in the place of the `count` bytes at `at`, which end
+  // at or before `from`: a piece rewritten after what follows it was written.
+  void ReplaceWithTail(std::size_t at, std::size_t count, std::size_t from) {
+    std::rotate(begin_ + at, begin_ + from, end_);
+    const std::size_t moved = Size() - from;
+    unsigned char* replaced = begin_ + at + moved;
+    std::memmove(replaced, replaced + count, static_cast<std::size_t>(end_ - replaced) - count);
+    end_ -= count;
+  }
 
  private:
   std::size_t Capacity() const { return static_cast<std::size_t>(limit_ - begin_); }
@@ -116,6 +125,6 @@ bool FitsCdata(WideView text);
 void AppendCdata(ByteBuffer& buffer, WideView text);
 
 // A comment's text, with LF as CR LF and a zero width space between two hyphens.
-void AppendCommentText(ByteBuffer& buffer, const Common::WideString& text);
+void AppendCommentText(ByteBuffer& buffer, WideView text);
 
 }  // namespace Serialization::XmlText

@@ -23,11 +23,8 @@ void WriteXmlText(Common::o_file& out, const PacketNode* root, std::uint32_t fla
                   std::pmr::memory_resource* scratch = std::pmr::get_default_resource());
 
 // The same document as one block in memory, for a caller that keeps it whole: built in
-// `scratch` without a stream's write per line, then copied once into `out`, replacing its
-// contents in its own storage when that has room. Empty for a null root.
-void XmlTextBytes(const PacketNode* root, std::uint32_t flags, std::vector<unsigned char>& out,
-                  std::pmr::memory_resource* scratch = std::pmr::get_default_resource());
-// The same into a new vector.
+// `scratch` without a stream's write per line, then copied once into the result. Empty for a
+// null root.
 std::vector<unsigned char> XmlTextBytes(
     const PacketNode* root, std::uint32_t flags,
     std::pmr::memory_resource* scratch = std::pmr::get_default_resource());

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <new>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "both_serializers.h"
 #include "errors/error.h"
 #include "packed_identity/packed_identity.h"
+#include "serialization/packet_format.h"
 #include "serialization/xml_packet_serializer.h"
 #include "support/replaced_allocator.h"
 
@@ -121,6 +124,46 @@ TEST(SerializerWithoutMemory, PackJobMessageDataNeedsTheHeapOnlyForThePacketAndK
   JobManagement::PackJobMessageData({4, 14}, target);
   const std::string packet(target.begin(), target.end());
   EXPECT_NE(packet.find("<Module>4</Module><ErrorCode>14</ErrorCode>"), std::string::npos) << packet;
+}
+
+// A call whose memory cannot be had ends alike in the serializer that writes as it goes and in
+// the tree serializer, and leaves both able to go on to the same document: the bytes written in
+// place before the failure are taken back.
+TEST(SerializersWithoutMemory, FailedCallEndsAlikeAndLeavesTheSameDocument) {
+  using Serialization::Serializer;
+  const std::string longName(300, 'n');
+  const Common::WideString longText(600, 'x');
+  // Made before memory runs out: only the serializers' own allocations fail.
+  const MetaInfo longNamed(longName);
+  const MetaInfo field("B");
+  const MetaInfo unnamed("");
+  const MetaInfo element("E");
+  const struct {
+    const char* what;
+    std::function<void(Serializer&)> call;
+  } cases[] = {
+      {"an object named longer than the names kept in place",
+       [&](Serializer& s) { s.BeginObject(longNamed); }},
+      {"a field so named", [&](Serializer& s) { s.WriteUInt32(longNamed, 1u); }},
+      {"a field whose text outgrows the document kept in place",
+       [&](Serializer& s) { s.WriteWString(field, longText); }},
+      {"the first text written again after a child",
+       [&](Serializer& s) { s.WriteWString(unnamed, longText); }},
+      {"the first text of an element without children",
+       [&](Serializer& s) { s.BeginObject(element).WriteWString(unnamed, longText); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(Serialization::kIndentedXml)}) {
+      SerializationTest::BothSerializers both(flags);
+      both.Begin("A").Number("C", 1);
+      both.Do([&](Serializer& s) {
+        FailingLargeBlocks failing(128);
+        c.call(s);
+      });
+      both.Number("D", 2).End().ExpectSame();
+    }
+  }
 }
 
 }  // namespace

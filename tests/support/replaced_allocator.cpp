@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -41,6 +42,32 @@ void Free(void* memory) noexcept {
   std::free(block);
 }
 
+// The aligned forms, which the standard memory resource of the heap uses: an alignment that
+// malloc's keeps is served as any block; a larger one from a block that much larger, with the
+// block's own address just before the memory handed out.
+void* AllocateAligned(std::size_t size, std::align_val_t alignment, bool nothrow) {
+  const auto bytes = static_cast<std::size_t>(alignment);
+  if (bytes <= kHeader) {
+    void* memory = Allocate(size, false, nothrow);
+    if (!memory && !nothrow) throw std::bad_alloc();
+    return memory;
+  }
+  auto* block = static_cast<unsigned char*>(Allocate(size + bytes, false, nothrow));
+  if (!block) {
+    if (nothrow) return nullptr;
+    throw std::bad_alloc();
+  }
+  const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block) + sizeof(void*);
+  auto* memory = reinterpret_cast<unsigned char*>((start + bytes - 1) & ~(bytes - 1));
+  reinterpret_cast<void**>(memory)[-1] = block;
+  return memory;
+}
+
+void FreeAligned(void* memory, std::align_val_t alignment) noexcept {
+  if (!memory || static_cast<std::size_t>(alignment) <= kHeader) return Free(memory);
+  Free(reinterpret_cast<void**>(memory)[-1]);
+}
+
 }  // namespace
 
 namespace TestSupport {
@@ -67,3 +94,33 @@ void operator delete[](void* memory, std::size_t) noexcept { Free(memory); }
 // Called when a constructor throws inside a non-throwing new.
 void operator delete(void* memory, const std::nothrow_t&) noexcept { Free(memory); }
 void operator delete[](void* memory, const std::nothrow_t&) noexcept { Free(memory); }
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  return AllocateAligned(size, alignment, false);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) {
+  return AllocateAligned(size, alignment, false);
+}
+void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment, true);
+}
+void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  return AllocateAligned(size, alignment, true);
+}
+void operator delete(void* memory, std::align_val_t alignment) noexcept {
+  FreeAligned(memory, alignment);
+}
+void operator delete[](void* memory, std::align_val_t alignment) noexcept {
+  FreeAligned(memory, alignment);
+}
+void operator delete(void* memory, std::size_t, std::align_val_t alignment) noexcept {
+  FreeAligned(memory, alignment);
+}
+void operator delete[](void* memory, std::size_t, std::align_val_t alignment) noexcept {
+  FreeAligned(memory, alignment);
+}
+void operator delete(void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  FreeAligned(memory, alignment);
+}
+void operator delete[](void* memory, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  FreeAligned(memory, alignment);
+}
