@@ -170,7 +170,8 @@ def trace_rows(table):
                         "itself on 1 thread",
                         value_of(table, build, "BM_MessageTrace/real_time/threads:1",
                                  "items_per_second"), limit, " events")
-        # What the heap alone allows: the two buffers every event allocates and frees.
+        # What the heap alone allows: the two buffers that every event allocated and freed
+        # before the traces kept spare buffers, the cost that the spare sets take away.
         for threads in (8, 16):
             table.rates(f"The event's two heap buffers alone, {threads} threads against 1", build,
                         value_of(table, build,
@@ -195,8 +196,9 @@ def trace_rows(table):
             table.add(figure, build, format_time(above), "", "", "", "reported", "")
 
 
-# The event's message and packed data; an error trace also the scratch of its chain's messages.
-ALLOCATION_LIMITS = {"MessageTrace": 2, "FormattedTrace": 2, "ErrorTrace": 3}
+# In steady state every buffer of the event (and an error trace's scratch string) is a spare
+# set's, kept from an earlier trace.
+ALLOCATION_LIMITS = {"MessageTrace": 0, "FormattedTrace": 0, "ErrorTrace": 0}
 
 
 def allocation_rows(table):

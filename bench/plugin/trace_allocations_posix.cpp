@@ -42,7 +42,7 @@ namespace {
 
 void CountAllocations(benchmark::State& state, void (*trace)()) {
   TraceBench::Target();
-  trace();  // one-time set-up (random source, converter lookup) is not the event's
+  trace();  // one-time set-up (random source, converter lookup, a spare set's buffers)
   const std::uint64_t before = allocations;
   for (auto _ : state) trace();
   state.counters["allocations_per_trace"] = benchmark::Counter(

@@ -1,6 +1,6 @@
-// Events per second through MessageTrace with a handler that only counts, on 1 to 32 threads, the
-// event's two heap buffers alone on as many threads, and the floor that every event pays (its
-// identifier and its time stamp); beside it the error path:
+// Events per second through MessageTrace with a handler that only counts, on 1 to 32 threads;
+// the two heap buffers that an event without spare buffers needs, alone on as many threads; the
+// floor that every event pays (its identifier and its time stamp); beside it the error path:
 // long texts per second from GetLongErrorText, ErrorTrace events per second, and MessageTrace of
 // a message as long as that text, so the rendering's share shows.
 
@@ -36,9 +36,9 @@ void BM_MessageTrace(benchmark::State& state) {
 }
 BENCHMARK(BM_MessageTrace)->ThreadRange(1, 32)->UseRealTime();
 
-// The heap work every event must do, alone: its message and its packed data allocated and freed
-// (the sizes of BM_MessageTrace's), on 1 to 16 threads. Every trace makes these two
-// allocations through the C runtime's heap, so no trace scales across threads better than this.
+// The heap work that every event did before the traces kept spare buffers, alone: its message
+// and its packed data allocated and freed (the sizes of BM_MessageTrace's), on 1 to 16 threads,
+// through the C runtime's heap: the scaling that a trace without the spare sets could not pass.
 void BM_EventBuffersOnTheHeap(benchmark::State& state) {
   const Common::WideString message(HOLLIN_WIDE("copying report.txt to the backup disk"));
   constexpr std::size_t kPackedDataBytes = 152;

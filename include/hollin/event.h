@@ -62,6 +62,9 @@ struct TypedEvent : Event {
 
   // Inside the library only: the base part, the payload, then the payload packed.
   explicit TypedEvent(const Payload& payload);
+  // Inside the library only: the same, packed into the storage of `packedStorage`, which the
+  // record takes over; `packedStorage` is left empty.
+  TypedEvent(const Payload& payload, std::vector<unsigned char>& packedStorage);
   TypedEvent(const TypedEvent&) = default;
   TypedEvent& operator=(const TypedEvent&) = default;
   TypedEvent(TypedEvent&&) = default;

@@ -33,16 +33,26 @@ void ChunkedText::AppendLatin1(const char* begin, const char* end) {
 
 WideString ChunkedText::ToString() const {
   WideString text;
-  text.reserve(Size());
+  CopyTo(text);
+  return text;
+}
+
+void ChunkedText::CopyTo(WideString& out) const {
+  if (out.capacity() < Size()) {
+    // Reserved afresh rather than grown, which would round up to twice the old capacity.
+    WideString exact;
+    exact.reserve(Size());
+    out.swap(exact);
+  }
+  out.clear();
   const WideChar* full = inline_;
   std::size_t fullUnits = kInlineUnits;
   for (const std::unique_ptr<WideChar[]>& block : blocks_) {
-    text.append(full, fullUnits);
+    out.append(full, fullUnits);
     full = block.get();
     fullUnits = kBlockUnits;
   }
-  text.append(block_, cursor_);
-  return text;
+  out.append(block_, cursor_);
 }
 
 }  // namespace Common

@@ -1,10 +1,11 @@
 #pragma once
 // A text built piece by piece whose length is known only at its end, as the long error text is:
 // the first units go into a block inside the object (on the caller's stack), the rest into
-// heap blocks of one fixed size, and the string handed on is allocated once at its exact length.
-// Nothing is reserved by guess and nothing grows by doubling, so while the string is made the
-// blocks and the string are the only storage: about twice the text at the peak, and the string
-// keeps no spare capacity.
+// heap blocks of one fixed size, and the string handed on is allocated once at its exact length
+// (or is a reused string whose storage is enough, as a trace's kept buffer). Nothing is reserved
+// by guess and nothing grows by doubling, so while the string is made the blocks and the string
+// are the only storage: about twice the text at the peak, and a new string keeps no spare
+// capacity.
 
 #include <algorithm>
 #include <cstddef>
@@ -40,6 +41,9 @@ class ChunkedText : NonCopyable {
   std::size_t Size() const { return before_ + static_cast<std::size_t>(cursor_ - block_); }
   // The whole text in a string of its exact length.
   WideString ToString() const;
+  // The whole text into `out`, replacing its contents: in the storage `out` has when that is
+  // enough (a reused buffer keeps its capacity), else in storage of the text's exact length.
+  void CopyTo(WideString& out) const;
 
  private:
   // A short text (a chain of a few records) fits here and needs no heap block.

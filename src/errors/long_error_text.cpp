@@ -122,14 +122,21 @@ const ErrorRecord* NextShown(const ErrorRecord* record) {
   return next != nullptr && next->code != 0 ? next : nullptr;
 }
 
-WideString LongText(const Error& error, const WideString& separatorLine) {
+// Into `out`, replacing its contents; `scratch` is the string that each record's GetMessage
+// writes into, shared by the whole chain so that its buffer is allocated once.
+void LongText(const Error& error, const WideString& separatorLine, WideString& out,
+              WideString& scratch) {
+  out.clear();
   const ErrorRecord* const record = error.Record();
-  if (record == nullptr || record->code == 0) return MessageOf(record);
+  if (record == nullptr) return;
+  if (record->code == 0) {
+    record->kind->GetMessage(record, out);
+    return;
+  }
   const std::size_t shown = DistinctRecords(record, NextShown);
   // The records' texts are known only as they are asked, each once: the text is gathered in
   // blocks and handed on at its exact length.
   ChunkedText text;
-  WideString scratch;
   AppendMessage(text, record, scratch);
   text.Append(kLineBreak);
   AppendCaption(text, CatalogEntry::kDetailsHeading);
@@ -140,18 +147,29 @@ WideString LongText(const Error& error, const WideString& separatorLine) {
     current = current->reason;
   }
   text.Append(separatorLine);
-  return text.ToString();
+  text.CopyTo(out);
 }
 
 }  // namespace
 
 WideString ErrorMessageText(const Error& error) { return MessageOf(error.Record()); }
 
-WideString BuildLongErrorText(const Error& error) { return LongText(error, *separator); }
+WideString BuildLongErrorText(const Error& error) {
+  WideString text;
+  WideString scratch;
+  LongText(error, *separator, text, scratch);
+  return text;
+}
+
+void BuildLongErrorText(const Error& error, WideString& text, WideString& scratch) {
+  LongText(error, *separator, text, scratch);
+}
 
 WideString OneLineErrorText(const Error& error) {
   // A bar instead of the separator line: blocks stay apart in far fewer characters.
-  const WideString text = LongText(error, WideString(1, '|'));
+  WideString text;
+  WideString scratch;
+  LongText(error, WideString(1, '|'), text, scratch);
   WideString line;
   line.reserve(text.size());
   for (const WideChar c : text) {

@@ -22,6 +22,9 @@ WideString ErrorMessageText(const Error& error);
 // exception from a record's operations, or a failed allocation, reaches the caller.
 // The separator line must have been made (MakeSeparatorLine).
 WideString BuildLongErrorText(const Error& error);
+// The same into `text`, replacing its contents, with `scratch` as the string that each
+// record's GetMessage writes into; both keep their storage where it has room.
+void BuildLongErrorText(const Error& error, WideString& text, WideString& scratch);
 
 // The same text on one line, for a log: a bar "|" stands for each separator line, and each run
 // of line breaks (LF, and the CR of system texts) becomes one space (none after a space already

@@ -1,5 +1,6 @@
 // Construction of the job message event: fixed values, a new identifier, the payload and its
-// packed copy. Copying and destruction are the members' own (see hollin/event.h).
+// packed copy, in a vector of its own or in storage lent by the caller. Copying and destruction
+// are the members' own (see hollin/event.h).
 
 #include "hollin/event.h"
 #include "identifiers/uuid_generation.h"
@@ -25,6 +26,15 @@ Event::Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t leve
 template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
 TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(const Payload& payload)
     : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {
+  JobManagement::PackJobMessageData(data, packedData);
+}
+
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload,
+          std::uint32_t InitialLevel>
+TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(
+    const Payload& payload, std::vector<unsigned char>& packedStorage)
+    : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {
+  packedData.swap(packedStorage);
   JobManagement::PackJobMessageData(data, packedData);
 }
 

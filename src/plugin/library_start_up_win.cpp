@@ -39,7 +39,8 @@ const StartUpStep kSteps[] = {
     {&Common::StartMessageCatalog, &Common::StopMessageCatalog, "message catalog"},
     // The cryptographic provider of the identifiers, acquired by the first trace.
     {nullptr, &Common::ReleaseRandomSource, "random source"},
-    // The plug-in lock and the pending queue, empty.
+    // The plug-in lock, the pending queue and the traces' spare buffers, empty; at unload the
+    // buffers' storage, kept from trace to trace, is freed after the queue.
     {&StartProcessDelivery, &StopProcessDelivery, "event delivery"},
     // The separator line of the long error text.
     {&Common::MakeSeparatorLine, &Common::ReleaseSeparatorLine, "separator line"},

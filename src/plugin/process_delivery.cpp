@@ -7,17 +7,26 @@ namespace {
 // Plain static storage: no constructor runs before start-up and no destructor at process exit.
 alignas(EventDelivery) unsigned char deliveryStorage[sizeof(EventDelivery)];
 EventDelivery* delivery = nullptr;
+alignas(SpareTraceBuffers) unsigned char sparesStorage[sizeof(SpareTraceBuffers)];
+SpareTraceBuffers* spares = nullptr;
 }  // namespace
 
-void StartProcessDelivery() { delivery = new (deliveryStorage) EventDelivery; }
+void StartProcessDelivery() {
+  spares = new (sparesStorage) SpareTraceBuffers;
+  delivery = new (deliveryStorage) EventDelivery;
+}
 
 void StopProcessDelivery() {
   if (!delivery) return;
   delivery->Shutdown();
   delivery->~EventDelivery();
   delivery = nullptr;
+  spares->~SpareTraceBuffers();
+  spares = nullptr;
 }
 
 EventDelivery& ProcessDelivery() { return *delivery; }
+
+SpareTraceBuffers& ProcessSpareBuffers() { return *spares; }
 
 }  // namespace Plugin

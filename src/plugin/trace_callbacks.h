@@ -1,7 +1,8 @@
 #pragma once
 // The three trace callbacks handed to the host's registrar. Each turns one call into one job
-// message event, built on the caller's thread outside any lock, then delivered. Nothing is
-// caught: allocation failures and the handler's exceptions reach the caller.
+// message event, built on the caller's thread outside any lock, in buffers whose storage is kept
+// from trace to trace (plugin/trace_buffers.h), then delivered. Nothing is caught: allocation
+// failures and the handler's exceptions reach the caller.
 
 #include <cstdint>
 

@@ -117,23 +117,32 @@ Common::WideString RenderTraceValue(const Hollin::TraceParameter& parameter) {
   return text;
 }
 
-Common::WideString RenderTraceText(const Common::WideChar* text,
-                                   const Hollin::TraceParameter* parameters, std::int32_t count) {
+void RenderTraceText(Common::WideString& out, const Common::WideChar* text,
+                     const Hollin::TraceParameter* parameters, std::int32_t count) {
   // As a string made from a null pointer does for the message trace.
   if (text == nullptr) throw std::logic_error("trace text is null");
   const std::size_t textUnits = std::char_traits<Common::WideChar>::length(text);
-  if (!parameters || count == 0) return Common::WideString(text, textUnits);
-  Common::WideString result;
-  result.reserve(MostRenderedUnits(textUnits, parameters, count));
-  result.append(text, textUnits);
-  result.append(HOLLIN_WIDE("; "));
-  for (std::int32_t i = 0; i < count; ++i) {
-    if (i > 0) result.append(HOLLIN_WIDE(", "));
-    if (parameters[i].name) AppendLatin1(result, parameters[i].name);
-    result.append(HOLLIN_WIDE("=\""));
-    AppendValue(result, parameters[i]);
-    result.push_back(HOLLIN_WIDE('"'));
+  if (!parameters || count == 0) {
+    out.assign(text, textUnits);
+    return;
   }
+  out.clear();
+  out.reserve(MostRenderedUnits(textUnits, parameters, count));
+  out.append(text, textUnits);
+  out.append(HOLLIN_WIDE("; "));
+  for (std::int32_t i = 0; i < count; ++i) {
+    if (i > 0) out.append(HOLLIN_WIDE(", "));
+    if (parameters[i].name) AppendLatin1(out, parameters[i].name);
+    out.append(HOLLIN_WIDE("=\""));
+    AppendValue(out, parameters[i]);
+    out.push_back(HOLLIN_WIDE('"'));
+  }
+}
+
+Common::WideString RenderTraceText(const Common::WideChar* text,
+                                   const Hollin::TraceParameter* parameters, std::int32_t count) {
+  Common::WideString result;
+  RenderTraceText(result, text, parameters, count);
   return result;
 }
 

@@ -10,8 +10,12 @@
 
 namespace Plugin {
 
-// `text` is required: null throws std::logic_error. A null `parameters` or a count of 0 gives the text alone; a negative count
-// gives the text followed by "; ".
+// `text` is required: null throws std::logic_error. A null `parameters` or a count of 0 gives
+// the text alone; a negative count gives the text followed by "; ". Replaces the contents of
+// `out`, in its own storage when that has room.
+void RenderTraceText(Common::WideString& out, const Common::WideChar* text,
+                     const Hollin::TraceParameter* parameters, std::int32_t count);
+// The same into a new string.
 Common::WideString RenderTraceText(const Common::WideChar* text,
                                    const Hollin::TraceParameter* parameters, std::int32_t count);
 

@@ -4,7 +4,7 @@
 // long texts. Whatever fails, the process goes on, the allocations made meanwhile are all given
 // back, the queue keeps exactly the events it held, the lock is free again, and the
 // out-of-memory record or the serializer's error appears where it is promised. Counted the same
-// way, no trace makes more heap allocations than its kind's count.
+// way, no trace makes more heap allocations than its kind's count, and in steady state none.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "address_sanitizer.h"
 #include "errors/error.h"
 #include "errors/long_error_text.h"
 #include "errors/packed_error.h"
@@ -235,6 +236,45 @@ TEST_F(PluginWithoutMemory, TraceToTheHandler) {
     // count means a buffer that is built on the heap again, or grown.
     EXPECT_GE(allocations, 2);
     EXPECT_LE(allocations, c.mostAllocations);
+  }
+}
+
+// In steady state a trace takes nothing from the heap: its event's buffers are those of an
+// earlier trace, kept by the spare sets, so any allocation at all is one too many. A text longer
+// than a set keeps is the exception: its buffer is made for each trace, the one allocation.
+TEST_F(PluginWithoutMemory, SteadyStateTracesTakeNothingFromTheHeap) {
+  if (PluginTest::kUnderAddressSanitizer) GTEST_SKIP() << "no set is spare under AddressSanitizer";
+  const std::vector<Hollin::TraceParameter> parameters = Parameters();
+  const Error error = ChainOfThree();
+  std::vector<TraceCase> cases = TraceCases(parameters, error);
+  for (TraceCase& c : cases) c.mostAllocations = 0;
+  const Common::WideString longText(Plugin::SpareTraceBuffers::kMostKeptBytes, 'x');
+  cases.push_back(
+      {"message longer than a set keeps",
+       [&longText](std::uint32_t code) { Plugin::MessageTrace(3, 7, code, longText.c_str()); }, 1});
+  for (const TraceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    WarmUp(c);
+    const long allocations = ForEveryFailure(
+        [&c] {
+          Plugin::StartProcessDelivery();
+          Plugin::ProcessDelivery().SetEventHandler(&Counting);
+          c.trace(5);
+          c.trace(0x55);
+          seenCount = 0;
+        },
+        [&c] { c.trace(0x55); },
+        [](const Attempt& attempt) {
+          if (attempt.outcome == Outcome::kCompleted) {
+            EXPECT_EQ(Seen(), std::vector<std::uint32_t>{0x55});
+          } else {
+            ExpectMemoryFailure(attempt);
+            EXPECT_EQ(seenCount, 0);
+          }
+          EXPECT_TRUE(LockIsFree());
+        },
+        [] { Plugin::StopProcessDelivery(); });
+    EXPECT_EQ(allocations, c.mostAllocations);
   }
 }
 
