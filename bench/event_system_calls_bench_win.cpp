@@ -55,7 +55,7 @@ void RandomBytes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-#define THREADED(function) \
+#define THREADED(function)                                                                         \
   BENCHMARK(function)->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 THREADED(HeapBlocks)
 THREADED(TimeConversionLookup)

@@ -58,7 +58,7 @@ REENTRY(peer::RecursiveLock)
 REENTRY(peer::StdRecursiveMutex)
 FOR_EACH_SYSTEM_RECURSIVE_LOCK(REENTRY)
 
-#define CONTENDED(Lock) \
+#define CONTENDED(Lock)                                                                            \
   BENCHMARK_TEMPLATE(ContendedIncrement, Lock)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
 CONTENDED(peer::RecursiveLock)
 CONTENDED(peer::StdMutex)

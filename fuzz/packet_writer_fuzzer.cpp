@@ -44,9 +44,7 @@ std::unique_ptr<PacketNode> BuildTree(FuzzSupport::Input& input) {
           --depth;
         }
         break;
-      case 2:
-        current->texts.back() = input.PacketText();
-        break;
+      case 2: current->texts.back() = input.PacketText(); break;
       case 3: {
         const char* name =
             kAttributeNames[input.Byte() % (sizeof kAttributeNames / sizeof kAttributeNames[0])];
@@ -78,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto read = SerializationTest::ReadXmlText(document, failure);
     if (!read) Fail("not well-formed: " + failure, document);
     if (!(flags & Serialization::kIndentedXml)) {
-      const std::string difference =
-          SerializationTest::Difference(*SerializationTest::ExpectedFromUnindentedXml(*tree), *read);
+      const std::string difference = SerializationTest::Difference(
+          *SerializationTest::ExpectedFromUnindentedXml(*tree), *read);
       if (!difference.empty()) Fail("value changed: " + difference, document);
     }
   }
@@ -87,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Common::buf_ofile<unsigned char> binary;
   Serialization::WriteBinaryXml(binary, tree.get());
   std::string failure;
-  const auto decoded =
-      SerializationTest::ReadBinaryXml(std::string(binary.bytes.begin(), binary.bytes.end()), failure);
+  const auto decoded = SerializationTest::ReadBinaryXml(
+      std::string(binary.bytes.begin(), binary.bytes.end()), failure);
   if (!decoded) Fail("binary XML not decodable: " + failure, document);
   const std::string difference =
       SerializationTest::Difference(*SerializationTest::ExpectedFromBinaryXml(*tree), *decoded);

@@ -18,9 +18,9 @@
 
 #include "errors/packed_error.h"
 #include "fuzz_input.h"
-#include "serializer_call_input.h"
 #include "serialization/packet_format.h"
 #include "serialization/xml_packet_serializer.h"
+#include "serializer_call_input.h"
 #include "support/base64_reference.h"
 #include "support/packet_readers.h"
 
@@ -53,7 +53,8 @@ WideString Widened(const std::string& bytes) {
 
 template <class... Values>
 WideString Printed(const char* format, Values... values) {
-  std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)) + 1);
+  std::vector<char> text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, values...)) +
+                         1);
   std::snprintf(text.data(), text.size(), format, values...);
   return Widened(text.data());
 }
@@ -207,11 +208,10 @@ void ValueWrite(std::uint8_t op, Input& input, Writes& writes, Model& model) {
       for (std::uint8_t& b : value.data4) b = input.Byte();
       writes.Both([&](Serializer& s) { s.WriteUuid(meta, value); });
       const std::uint8_t* d = value.data4;
-      expected = Printed("%08lX-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X",
-                         static_cast<unsigned long>(value.data1),
-                         static_cast<unsigned short>(value.data2),
-                         static_cast<unsigned short>(value.data3), d[0], d[1], d[2], d[3], d[4],
-                         d[5], d[6], d[7]);
+      expected = Printed(
+          "%08lX-%04hX-%04hX-%02X%02X-%02X%02X%02X%02X%02X%02X",
+          static_cast<unsigned long>(value.data1), static_cast<unsigned short>(value.data2),
+          static_cast<unsigned short>(value.data3), d[0], d[1], d[2], d[3], d[4], d[5], d[6], d[7]);
       break;
     }
     case 12: {
@@ -332,7 +332,8 @@ void CheckXmlText(const std::vector<unsigned char>& packet, std::uint32_t flags,
   std::string failure;
   const std::unique_ptr<PacketNode> exact = SerializationTest::ReadXmlText(document, failure);
   if (!exact) Fail("expat: " + failure + "\n" + document);
-  difference = SerializationTest::Difference(*SerializationTest::ExpectedFromUnindentedXml(model), *exact);
+  difference =
+      SerializationTest::Difference(*SerializationTest::ExpectedFromUnindentedXml(model), *exact);
   if (!difference.empty()) Fail("expat reads another tree: " + difference + "\n" + document);
 }
 

@@ -24,7 +24,9 @@ using Hollin::TraceParameter;
 
 constexpr std::uint16_t kNullOffset = 0xFFFF;
 
-std::uint16_t Offset(FuzzSupport::Input& input) { return static_cast<std::uint16_t>(input.Bits(2)); }
+std::uint16_t Offset(FuzzSupport::Input& input) {
+  return static_cast<std::uint16_t>(input.Bits(2));
+}
 
 // The input again, followed by zero units, so that a text starting anywhere in it ends inside
 // the copy, for narrow and (at even offsets) for wide reading.
@@ -84,14 +86,13 @@ WideString ExpectedValue(const TraceParameter& parameter) {
       AppendBytes(out, text);
       break;
     case 2:
-    case 3:
-      AppendGeneral(out, Leading<double>(parameter));
-      break;
+    case 3: AppendGeneral(out, Leading<double>(parameter)); break;
     case 4:
       if (parameter.value.wide) out = parameter.value.wide;
       break;
     case 5:
-      std::snprintf(text, sizeof text, "%lld", static_cast<long long>(Leading<std::int64_t>(parameter)));
+      std::snprintf(text, sizeof text, "%lld",
+                    static_cast<long long>(Leading<std::int64_t>(parameter)));
       AppendBytes(out, text);
       break;
     case 6:
@@ -103,11 +104,11 @@ WideString ExpectedValue(const TraceParameter& parameter) {
       if (parameter.value.narrow) AppendBytes(out, parameter.value.narrow);
       break;
     case 8:
-      std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(Leading<unsigned char>(parameter)));
+      std::snprintf(text, sizeof text, "%u",
+                    static_cast<unsigned>(Leading<unsigned char>(parameter)));
       AppendBytes(out, text);
       break;
-    default:
-      break;
+    default: break;
   }
   return out;
 }

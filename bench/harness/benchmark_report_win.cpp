@@ -17,8 +17,11 @@ const double kUnitScales[] = {1, 1e3, 1e6, 1e9};
 std::string FormatTime(double nanoseconds, TimeUnit unit) {
   const double value = nanoseconds / kUnitScales[unit];
   char text[32];
-  std::snprintf(text, sizeof text, "%.*f %s", value < 10 ? 2 : value < 100 ? 1 : 0, value,
-                kUnitNames[unit]);
+  std::snprintf(text, sizeof text, "%.*f %s",
+                value < 10    ? 2
+                : value < 100 ? 1
+                              : 0,
+                value, kUnitNames[unit]);
   return text;
 }
 
@@ -98,8 +101,8 @@ std::string JsonEntry(const ReportedCase& c, const Summary& summary) {
                 summary.repetitions, c.threads, static_cast<long long>(median.iterations),
                 NsPerIteration(median) / kUnitScales[unit], kUnitNames[unit]);
   std::string entry = "    {\"name\": " + JsonString(c.name + "_median") +
-                      ", \"run_name\": " + JsonString(c.name) +
-                      ", \"run_type\": \"aggregate\", " + numbers;
+                      ", \"run_name\": " + JsonString(c.name) + ", \"run_type\": \"aggregate\", " +
+                      numbers;
   const auto rate = [&](const char* name, std::int64_t count) {
     if (count <= 0) return;
     char text[64];

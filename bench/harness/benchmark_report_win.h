@@ -14,7 +14,7 @@ namespace benchmark::internal {
 // time per iteration is the wall-clock time over that total and its inverse is the rate.
 struct RunResult {
   IterationCount iterations = 0;  // over all threads
-  double seconds = 0;  // the slowest thread's timed span
+  double seconds = 0;             // the slowest thread's timed span
   std::int64_t items = 0;
   std::int64_t bytes = 0;
   std::string label;

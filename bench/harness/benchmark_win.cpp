@@ -301,8 +301,8 @@ std::size_t RunSpecifiedBenchmarks() {
     internal::PrintJsonContext(options.executable.c_str());
     const char* separator = "";
     for (const auto& c : selected) {
-      const std::string entry = internal::JsonEntry(internal::Runner::Reported(c),
-                                                    internal::Runner::Run(c));
+      const std::string entry =
+          internal::JsonEntry(internal::Runner::Reported(c), internal::Runner::Run(c));
       std::printf("%s%s", separator, entry.c_str());
       separator = ",\n";
     }

@@ -61,8 +61,8 @@ void Formatted() {
   parameters[1].name = "bytes";
   parameters[1].kind = Hollin::kTraceUInt64;
   parameters[1].value.uint64 = 48213;
-  TraceBench::Target().formatted(3, 1, 100, HOLLIN_WIDE("copying to the backup disk"),
-                                 parameters, 2);
+  TraceBench::Target().formatted(3, 1, 100, HOLLIN_WIDE("copying to the backup disk"), parameters,
+                                 2);
 }
 
 void Error() { TraceBench::Target().error(3, &TraceBench::ThreeErrorChain()); }

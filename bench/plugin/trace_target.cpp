@@ -13,9 +13,9 @@ void CountingHandler(EventManagement::Event*) { ++delivered; }
 
 TraceTarget target;
 std::intptr_t Keep(Hollin::MessageTrace message, Hollin::FormattedTrace formatted,
-                   Hollin::ErrorTrace error,
+                   Hollin::ErrorTrace error, Hollin::HostArgument, Hollin::HostArgument,
                    Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument,
-                   Hollin::HostArgument, Hollin::HostArgument, Hollin::HostArgument) {
+                   Hollin::HostArgument) {
   target.message = message;
   target.formatted = formatted;
   target.error = error;

@@ -23,8 +23,8 @@ void ConnectTarget(Hollin::TraceRegistrar registrar, Hollin::EventHandler handle
     std::exit(1);
   }
   using Windows::ExportedFunction;
-  ExportedFunction<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(
-      registrar, 0, 0, 0, 0, 0, 0, 0, 0);
+  ExportedFunction<Hollin::RegisterTracesFunction>(library, "RegisterTraces")(registrar, 0, 0, 0, 0,
+                                                                              0, 0, 0, 0);
   ExportedFunction<Hollin::SetEventHandlerFunction>(library, "SetEventHandler")(handler);
   target.getLongErrorText =
       ExportedFunction<Hollin::GetLongErrorTextFunction>(library, "GetLongErrorText");

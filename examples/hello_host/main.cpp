@@ -20,8 +20,8 @@ std::intptr_t KeepCallbacks(Hollin::MessageTrace message, Hollin::FormattedTrace
 // (examples/minimal_host prints any text, as UTF-8).
 void PrintEvent(EventManagement::Event* event) {
   const auto& job = *static_cast<JobManagement::JobMessageEvent*>(event);
-  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module,
-              job.data.ErrorCode, job.message.c_str());
+  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module, job.data.ErrorCode,
+              job.message.c_str());
 }
 
 int main() {

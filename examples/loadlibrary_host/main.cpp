@@ -85,8 +85,8 @@ void CountEvent(EventManagement::Event* event) {
     ++workerEvents;
     return;
   }
-  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module,
-              job.data.ErrorCode, job.message.c_str());
+  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module, job.data.ErrorCode,
+              job.message.c_str());
 }
 
 constexpr int kWorkers = 4;
@@ -115,8 +115,8 @@ int wmain() {
 
   Callbacks callbacks{};
   // Through a pointer the default arguments of the header's declaration do not apply: all nine.
-  hollin.registerTraces(&KeepCallbacks, 0, 0, reinterpret_cast<Hollin::HostArgument>(&callbacks),
-                        0, 0, 0, 0, 0);
+  hollin.registerTraces(&KeepCallbacks, 0, 0, reinterpret_cast<Hollin::HostArgument>(&callbacks), 0,
+                        0, 0, 0, 0);
   hollin.setEventHandler(&CountEvent);
   callbacks.message(Hollin::kTraceLevelInformation, 1, 100, L"loaded by path");
 

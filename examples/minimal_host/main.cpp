@@ -33,8 +33,8 @@ void PrintEvent(EventManagement::Event* event) {
   const auto& job = *static_cast<JobManagement::JobMessageEvent*>(event);
   ++events;
   const std::wstring firstLine = job.message.substr(0, job.message.find(L'\n'));
-  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module,
-              job.data.ErrorCode, firstLine.c_str());
+  std::printf("level %u, module %u, code %u: %ls\n", job.level, job.data.Module, job.data.ErrorCode,
+              firstLine.c_str());
 }
 
 // Writes wide text as UTF-8, whatever the console's code page.
@@ -54,7 +54,9 @@ struct DiskFull {
 void Destroy(Common::ErrorRecord* record) { delete reinterpret_cast<DiskFull*>(record); }
 Common::ErrorRecord* Clone(const Common::ErrorRecord* record) {
   const auto* source = reinterpret_cast<const DiskFull*>(record);
-  return &(new DiskFull{{{1}, source->header.code, nullptr, source->header.kind, 0}, source->message})->header;
+  return &(new DiskFull{{{1}, source->header.code, nullptr, source->header.kind, 0},
+                        source->message})
+              ->header;
 }
 void Message(const Common::ErrorRecord* record, std::wstring& out) {
   out = reinterpret_cast<const DiskFull*>(record)->message;
@@ -66,8 +68,8 @@ const wchar_t* Disk(const Common::ErrorRecord*, const char* name) {
   return std::strcmp(name, "disk") == 0 ? L"E:" : nullptr;
 }
 const char* Names(const Common::ErrorRecord*) { return "disk"; }
-const Common::ErrorKind kDiskFullKind = {&Destroy, &Clone, &Message, &NoNumber,
-                                         &NoNarrow, &Disk, &Names};
+const Common::ErrorKind kDiskFullKind = {&Destroy,  &Clone, &Message, &NoNumber,
+                                         &NoNarrow, &Disk,  &Names};
 
 }  // namespace
 
@@ -87,8 +89,9 @@ int wmain() {
   formattedTrace(Hollin::kTraceLevelDetail, 1, 101, L"copied", parameters, 2);
 
   // The handle takes a reference of its own; the record starts with none.
-  const Common::Error error(&(new DiskFull{{{0}, 0x00050012, nullptr, &kDiskFullKind, 0},
-                                           L"the backup disk is full"})->header);
+  const Common::Error error(
+      &(new DiskFull{{{0}, 0x00050012, nullptr, &kDiskFullKind, 0}, L"the backup disk is full"})
+           ->header);
   errorTrace(Hollin::kTraceLevelError, &error);
 
   SetEventHandler(nullptr);

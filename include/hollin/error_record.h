@@ -38,10 +38,10 @@ struct ErrorRecord {
   // Handles and reason links holding the record; changed only by atomic increment and
   // decrement. The record is destroyed, through kind->Destroy, when it drops to 0.
   std::atomic<std::uint32_t> refCount;
-  std::uint32_t code;                   // module number in the high 16 bits; 0: no error
-  ErrorRecord* reason;                  // the cause, or null; holds one reference to it
-  const ErrorKind* kind;                // must outlive the record
-  std::uint64_t lineTag;                // fixed per raise site; shown in hexadecimal
+  std::uint32_t code;     // module number in the high 16 bits; 0: no error
+  ErrorRecord* reason;    // the cause, or null; holds one reference to it
+  const ErrorKind* kind;  // must outlive the record
+  std::uint64_t lineTag;  // fixed per raise site; shown in hexadecimal
   // Kind data follows from offset 32.
 };
 

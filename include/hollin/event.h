@@ -56,7 +56,8 @@ struct Event {
   Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t level);
 };
 
-template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload,
+          std::uint32_t InitialLevel>
 struct TypedEvent : Event {
   Payload data;  // the payload, kept unpacked beside its packed copy
 

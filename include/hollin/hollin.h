@@ -23,7 +23,7 @@
 #define HOLLIN_STATIC_ASSERT(condition, name) _Static_assert(condition, #name)
 #else
 /* C99 has no static assertion: an array of negative size stops the compiler instead. */
-#define HOLLIN_STATIC_ASSERT(condition, name) \
+#define HOLLIN_STATIC_ASSERT(condition, name)                                                      \
   typedef char hollin_assert_##name[(condition) ? 1 : -1]
 #endif
 
@@ -44,11 +44,11 @@ extern "C" {
  * call's `error` out-parameter. */
 enum hollin_status {
   HOLLIN_OK = 0,
-  HOLLIN_OUT_OF_MEMORY = 1,      /* nothing was delivered; the library stays usable */
-  HOLLIN_INVALID_ARGUMENT = 2,   /* a required pointer was null, or a value out of range */
-  HOLLIN_HANDLER_THREW = 3,      /* host code threw a C++ exception: a C++ event handler, or the
-                                    operations of a C++ host's own error record */
-  HOLLIN_ERROR = 4               /* the library raised an error; the call's `error` holds it */
+  HOLLIN_OUT_OF_MEMORY = 1,    /* nothing was delivered; the library stays usable */
+  HOLLIN_INVALID_ARGUMENT = 2, /* a required pointer was null, or a value out of range */
+  HOLLIN_HANDLER_THREW = 3,    /* host code threw a C++ exception: a C++ event handler, or the
+                                  operations of a C++ host's own error record */
+  HOLLIN_ERROR = 4             /* the library raised an error; the call's `error` holds it */
 };
 
 /* Trace levels, as in hollin/trace.h: 1 is dropped, 2..5 arrive unchanged, every other level
@@ -124,8 +124,7 @@ int32_t hollin_event_read(const hollin_event* event, hollin_event_view* view);
  * handler returns. INVALID_ARGUMENT for a null pointer or an index out of range. As
  * hollin_event_read for threads. */
 int32_t hollin_event_property(const hollin_event* event, size_t index, const char** name,
-                              size_t* name_length, const hollin_char** value,
-                              size_t* value_length);
+                              size_t* name_length, const hollin_char** value, size_t* value_length);
 
 /* ---- The handler ----------------------------------------------------------------------------- */
 

@@ -27,21 +27,21 @@ namespace Hollin {
 // event unchanged; the library attaches nothing else to them, and their names give the ranks a
 // host reads them by, from the least severe to the most.
 enum TraceLevel : std::uint32_t {
-  kTraceLevelNone = 0,         // what 0, and any level above 5, arrive as
-  kTraceLevelIgnored = 1,      // no event: nothing is built, rendered or delivered
-  kTraceLevelDetail = 2,       // the lowest level that makes an event
+  kTraceLevelNone = 0,     // what 0, and any level above 5, arrive as
+  kTraceLevelIgnored = 1,  // no event: nothing is built, rendered or delivered
+  kTraceLevelDetail = 2,   // the lowest level that makes an event
   kTraceLevelInformation = 3,
   kTraceLevelError = 4,
-  kTraceLevelCritical = 5,     // the highest level that arrives unchanged
+  kTraceLevelCritical = 5,  // the highest level that arrives unchanged
 };
 
 // Value kinds of a trace parameter. Any other kind renders as an empty value.
 enum TraceKind : std::uint32_t {
-  kTraceInt32 = 0,       // signed 32-bit in the first 4 bytes of `value`
-  kTraceUInt32 = 1,      // unsigned 32-bit in the first 4 bytes
-  kTraceFloat = 2,       // 64-bit floating point
-  kTraceDouble = 3,      // 64-bit floating point, rendered like kTraceFloat
-  kTraceWideText = 4,    // pointer to zero-terminated UTF-16 text; null renders empty
+  kTraceInt32 = 0,     // signed 32-bit in the first 4 bytes of `value`
+  kTraceUInt32 = 1,    // unsigned 32-bit in the first 4 bytes
+  kTraceFloat = 2,     // 64-bit floating point
+  kTraceDouble = 3,    // 64-bit floating point, rendered like kTraceFloat
+  kTraceWideText = 4,  // pointer to zero-terminated UTF-16 text; null renders empty
   kTraceInt64 = 5,
   kTraceUInt64 = 6,
   kTraceNarrowText = 7,  // pointer to zero-terminated 8-bit text, read as Latin-1; null: empty
@@ -68,12 +68,14 @@ struct TraceParameter {
   std::uint64_t reserved;  // not read
 };
 
-static_assert(std::is_standard_layout<TraceParameter>::value, "TraceParameter is a binary contract");
+static_assert(std::is_standard_layout<TraceParameter>::value,
+              "TraceParameter is a binary contract");
 static_assert(offsetof(TraceParameter, name) == 0, "TraceParameter layout");
 static_assert(offsetof(TraceParameter, kind) == 8, "TraceParameter layout");
 static_assert(offsetof(TraceParameter, value) == 16, "TraceParameter layout");
 static_assert(offsetof(TraceParameter, reserved) == 24, "TraceParameter layout");
-static_assert(sizeof(TraceParameter) == 32, "TraceParameter records follow each other every 32 bytes");
+static_assert(sizeof(TraceParameter) == 32,
+              "TraceParameter records follow each other every 32 bytes");
 
 // The three trace callbacks, handed to the registrar. Any thread may call them, any number at
 // once: the event is built on the calling thread without a lock, then delivered under the

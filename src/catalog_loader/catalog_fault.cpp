@@ -15,7 +15,7 @@ struct FaultText {
 
 FaultText TextOf(CatalogFault fault) noexcept {
   switch (fault) {
-#define HOLLIN_CATALOG_FAULT_TEXT(name, code, description) \
+#define HOLLIN_CATALOG_FAULT_TEXT(name, code, description)                                         \
   case CatalogFault::name: return {code, description};
     HOLLIN_CATALOG_FAULTS(HOLLIN_CATALOG_FAULT_TEXT)
 #undef HOLLIN_CATALOG_FAULT_TEXT

@@ -43,8 +43,8 @@ CatalogFault ReadTextBlock(si_file& file, std::uint32_t textSize,
     if (file.has_error()) return CatalogFault::kTextBlockUnread;
     filled = capacity;
     if (filled == textSize) return CatalogFault::kNone;
-    capacity = static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(textSize, std::uint64_t{filled} * 2));
+    capacity =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(textSize, std::uint64_t{filled} * 2));
     std::unique_ptr<unsigned char[]> grown(new (std::nothrow) unsigned char[capacity]);
     if (grown == nullptr) return CatalogFault::kNoMemory;
     std::copy_n(block.get(), filled, grown.get());
@@ -103,9 +103,8 @@ CatalogFault LoadFrom(si_file& file, const WideChar** table, std::uint32_t expec
 
 }  // namespace
 
-bool LoadMessageCatalog(const char* fileName, const WideChar** table,
-                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
-                        Error* failure) {
+bool LoadMessageCatalog(const char* fileName, const WideChar** table, std::uint32_t expectedCount,
+                        std::unique_ptr<unsigned char[]>& textBlock, Error* failure) {
   CatalogFault fault = CatalogFault::kNoOpener;
   Error cause;
   if (catalogFileOpener != nullptr) {

@@ -31,8 +31,7 @@ extern CatalogFileOpener catalogFileOpener;
 // `*failure` (if given) receives why: the error of its fault (catalog_loader/catalog_fault.h),
 // with the file's error, or the opener's when there is no file, as its reason. An error thrown by
 // the opener propagates.
-bool LoadMessageCatalog(const char* fileName, const WideChar** table,
-                        std::uint32_t expectedCount, std::unique_ptr<unsigned char[]>& textBlock,
-                        Error* failure = nullptr);
+bool LoadMessageCatalog(const char* fileName, const WideChar** table, std::uint32_t expectedCount,
+                        std::unique_ptr<unsigned char[]>& textBlock, Error* failure = nullptr);
 
 }  // namespace Common

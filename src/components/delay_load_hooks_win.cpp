@@ -48,14 +48,13 @@ FARPROC WINAPI DelayLoadFailureHook(unsigned notification, PDelayLoadInfo info) 
   if (notification == dliFailLoadLib)
     RaiseWithReason(Common::MakePathError(kTagLibraryNotLoaded, kLibraryNotLoaded, path), info);
   if (info && !info->dlp.fImportByName) {
-    RaiseWithReason(Common::MakePathError(kTagFunctionNumberNotFound, kFunctionNumberNotFound,
-                                          path, std::uint64_t{info->dlp.dwOrdinal}),
+    RaiseWithReason(Common::MakePathError(kTagFunctionNumberNotFound, kFunctionNumberNotFound, path,
+                                          std::uint64_t{info->dlp.dwOrdinal}),
                     info);
   }
   const char* function = info && info->dlp.szProcName ? info->dlp.szProcName : "";
   RaiseWithReason(
-      Common::MakePathError(kTagFunctionNameNotFound, kFunctionNameNotFound, path, function),
-      info);
+      Common::MakePathError(kTagFunctionNameNotFound, kFunctionNameNotFound, path, function), info);
 }
 
 }  // namespace Windows

@@ -16,7 +16,8 @@ void __cdecl IgnoreInvalidParameter(const wchar_t*, const wchar_t*, const wchar_
 }  // namespace
 
 void InstallInvalidParameterHandler() {
-  if (!::_get_invalid_parameter_handler()) ::_set_invalid_parameter_handler(&IgnoreInvalidParameter);
+  if (!::_get_invalid_parameter_handler())
+    ::_set_invalid_parameter_handler(&IgnoreInvalidParameter);
 }
 
 void RemoveInvalidParameterHandler() noexcept {

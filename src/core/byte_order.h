@@ -16,7 +16,8 @@ inline std::uint64_t LoadLittleEndian(const unsigned char* bytes, std::size_t si
 }
 
 // The low `size` bytes of `value` (at most 8) at `bytes`, least significant first.
-inline void StoreLittleEndian(unsigned char* bytes, std::uint64_t value, std::size_t size) noexcept {
+inline void StoreLittleEndian(unsigned char* bytes, std::uint64_t value,
+                              std::size_t size) noexcept {
   for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
 }
 

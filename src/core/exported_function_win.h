@@ -32,7 +32,8 @@ auto LookedUpOnce() {
   static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
   static Function found = nullptr;
   ::InitOnceExecuteOnce(
-      &once, [](INIT_ONCE*, void*, void**) -> BOOL {
+      &once,
+      [](INIT_ONCE*, void*, void**) -> BOOL {
         found = LookUp();
         return TRUE;
       },

@@ -3,8 +3,8 @@
 
 #include "core/lock_primitives.h"
 
-#include <sys/syscall.h>
 #include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <condition_variable>

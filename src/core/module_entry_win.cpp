@@ -63,8 +63,10 @@ void ReleaseThreadState() noexcept {
   auto* state = static_cast<ThreadExceptionState*>(TlsGetValue(stateSlot));
   if (!state) return;
   AcquireSRWLockExclusive(&stateLock);
-  if (state->previous) state->previous->next = state->next;
-  else firstState = state->next;
+  if (state->previous)
+    state->previous->next = state->next;
+  else
+    firstState = state->next;
   if (state->next) state->next->previous = state->previous;
   ReleaseSRWLockExclusive(&stateLock);
   TlsSetValue(stateSlot, nullptr);

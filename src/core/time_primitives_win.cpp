@@ -1,8 +1,8 @@
 // Windows: the system clock and conversions of kernel32, and ntdll's seconds since 1970, each
 // looked up once at run time, with a fallback for systems that lack it.
 
-#include "core/time_primitives.h"
 #include "core/time_primitives_win.h"
+#include "core/time_primitives.h"
 
 #include <cstddef>
 #include <cstring>
@@ -22,8 +22,8 @@ static_assert(offsetof(SystemTime, wMinute) == offsetof(SYSTEMTIME, wMinute));
 static_assert(offsetof(SystemTime, wSecond) == offsetof(SYSTEMTIME, wSecond));
 static_assert(offsetof(SystemTime, wMilliseconds) == offsetof(SYSTEMTIME, wMilliseconds));
 
-using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone,
-                                         const SYSTEMTIME* local, SYSTEMTIME* utc);
+using LocalToUtcFunction = BOOL(WINAPI*)(const TIME_ZONE_INFORMATION* zone, const SYSTEMTIME* local,
+                                         SYSTEMTIME* utc);
 using SecondsSince1970Function = BOOLEAN(NTAPI*)(const LARGE_INTEGER* time, ULONG* seconds);
 
 // kernel32 and ntdll are never unloaded: each function is looked up once (LookedUpOnce).

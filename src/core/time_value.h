@@ -10,7 +10,7 @@ namespace Common {
 // code can hold one without <windows.h>.
 struct SystemTime {
   std::uint16_t wYear;
-  std::uint16_t wMonth;  // 1 = January
+  std::uint16_t wMonth;      // 1 = January
   std::uint16_t wDayOfWeek;  // 0 = Sunday; ignored on input
   std::uint16_t wDay;
   std::uint16_t wHour;

@@ -60,8 +60,7 @@ void GetTextMessage(const ErrorRecord* record, WideString& out) {
     case FieldType::Wide:
       if (const WideChar* text = TextField<WideChar>(record, kFieldsOffset)) out.assign(text);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -93,14 +92,20 @@ constexpr TextKind kPlainKind = {kTextOperations, FieldType::None, 0, {}, "$modu
 constexpr TextKind kNarrowMessageKind = {kTextOperations, FieldType::Narrow, 0, {}, "$module"};
 constexpr TextKind kWideMessageKind = {kTextOperations, FieldType::Wide, 0, {}, "$module"};
 constexpr TextKind kPathKind = {kTextOperations, FieldType::None, 1, {kPath}, "path,$module"};
-constexpr TextKind kPathFunctionNameKind = {kTextOperations, FieldType::None, 2,
+constexpr TextKind kPathFunctionNameKind = {kTextOperations,
+                                            FieldType::None,
+                                            2,
                                             {kPath, {"function", FieldType::Narrow}},
                                             "path,function,$module"};
-constexpr TextKind kPathFunctionNumberKind = {kTextOperations, FieldType::None, 2,
+constexpr TextKind kPathFunctionNumberKind = {kTextOperations,
+                                              FieldType::None,
+                                              2,
                                               {kPath, {"function", FieldType::Number}},
                                               "path,function,$module"};
 constexpr TextKind kTokenKind = {kTextOperations, FieldType::Wide, 1, {kToken}, "token,$module"};
-constexpr TextKind kTokenSubtokenKind = {kTextOperations, FieldType::Wide, 2,
+constexpr TextKind kTokenSubtokenKind = {kTextOperations,
+                                         FieldType::Wide,
+                                         2,
                                          {kToken, {"subtoken", FieldType::Narrow}},
                                          "token,subtoken,$module"};
 

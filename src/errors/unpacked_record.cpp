@@ -61,7 +61,7 @@ const char* GetUnpackedNames(const ErrorRecord* record) {
 
 }  // namespace
 
-const ErrorKind kKind = {DestroyBytes,      CloneSized,      {GetUnpackedMessage},
+const ErrorKind kKind = {DestroyBytes,      CloneSized,        {GetUnpackedMessage},
                          GetUnpackedNumber, GetUnpackedNarrow, GetUnpackedWide,
                          GetUnpackedNames};
 

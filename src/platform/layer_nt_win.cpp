@@ -15,8 +15,8 @@ namespace {
 // the declarations (FormatMessageW has one) play no part in the type and are dropped silently.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wignored-attributes"
-#define HOLLIN_CHECK_LAYER_NT_SLOT(binding, name, result, parameters, arguments)     \
-  static_assert(std::is_same<result(*) parameters, decltype(&::name)>::value,       \
+#define HOLLIN_CHECK_LAYER_NT_SLOT(binding, name, result, parameters, arguments)                   \
+  static_assert(std::is_same<result(*) parameters, decltype(&::name)>::value,                      \
                 #name " keeps the signature of the Windows function");
 HOLLIN_LAYER_NT_SLOTS(HOLLIN_CHECK_LAYER_NT_SLOT)
 #undef HOLLIN_CHECK_LAYER_NT_SLOT
@@ -52,11 +52,11 @@ OptionalCall<Result, Parameters...> Call(Result (*function)(Parameters...)) {
 
 LayerNT::~LayerNT() = default;
 
-#define HOLLIN_DEFINE_LAYER_NT_SLOT(binding, name, result, parameters, arguments) \
+#define HOLLIN_DEFINE_LAYER_NT_SLOT(binding, name, result, parameters, arguments)                  \
   HOLLIN_DEFINE_LAYER_NT_##binding(name, result, parameters, arguments)
-#define HOLLIN_DEFINE_LAYER_NT_IMPORTED(name, result, parameters, arguments) \
+#define HOLLIN_DEFINE_LAYER_NT_IMPORTED(name, result, parameters, arguments)                       \
   result LayerNT::name parameters { return ::name arguments; }
-#define HOLLIN_DEFINE_LAYER_NT_OPTIONAL(name, result, parameters, arguments) \
+#define HOLLIN_DEFINE_LAYER_NT_OPTIONAL(name, result, parameters, arguments)                       \
   result LayerNT::name parameters { return Call(Addresses().name) arguments; }
 #define HOLLIN_DEFINE_LAYER_NT_FALLBACK(name, result, parameters, arguments)
 HOLLIN_LAYER_NT_SLOTS(HOLLIN_DEFINE_LAYER_NT_SLOT)

@@ -28,7 +28,7 @@ class LayerNT : private Common::NonCopyable {
   LayerNT() = default;
   virtual ~LayerNT();
 
-#define HOLLIN_DECLARE_LAYER_NT_SLOT(binding, name, result, parameters, arguments) \
+#define HOLLIN_DECLARE_LAYER_NT_SLOT(binding, name, result, parameters, arguments)                 \
   virtual result name parameters;
   HOLLIN_LAYER_NT_SLOTS(HOLLIN_DECLARE_LAYER_NT_SLOT)
 #undef HOLLIN_DECLARE_LAYER_NT_SLOT

@@ -12,8 +12,8 @@ OptionalFunctions processTable{};
 // The modules the functions come from, each looked up once. kernel32 and advapi32 are in every
 // process that loads this library; shell32 and version usually are not.
 enum Module { kShell32, kVersion, kKernel32, kAdvapi32, kModuleCount };
-const wchar_t* const kModuleNames[kModuleCount] = {L"shell32.dll", L"version.dll",
-                                                   L"kernel32.dll", L"advapi32.dll"};
+const wchar_t* const kModuleNames[kModuleCount] = {L"shell32.dll", L"version.dll", L"kernel32.dll",
+                                                   L"advapi32.dll"};
 
 template <typename Function>
 void LookUp(Function& slot, HMODULE module, const char* name) {

@@ -42,12 +42,9 @@ std::uint32_t RegistryViewFlag(RegistryView selector, std::uint16_t version) {
   if (!systemHasViews) return 0;
   switch (selector) {
     case 1:
-    case 2:
-      return KEY_WOW64_64KEY;
-    case 3:
-      return KEY_WOW64_32KEY;
-    default:
-      return 0;
+    case 2: return KEY_WOW64_64KEY;
+    case 3: return KEY_WOW64_32KEY;
+    default: return 0;
   }
 }
 
@@ -73,14 +70,13 @@ bool RegistryKey::KeyExists(const Common::WideString& subkey, DWORD options, boo
 }
 
 bool RegistryKey::ReadRawValue(const Common::WideString& subkey,
-                               const Common::WideString& valueName, void* buffer,
-                               DWORD byteCount, DWORD type) const {
+                               const Common::WideString& valueName, void* buffer, DWORD byteCount,
+                               DWORD type) const {
   return QueryValue(subkey, valueName, buffer, byteCount, type);
 }
 
-bool RegistryKey::QueryValue(const Common::WideString& subkey,
-                             const Common::WideString& valueName, void* buffer, DWORD& byteCount,
-                             DWORD& type) const {
+bool RegistryKey::QueryValue(const Common::WideString& subkey, const Common::WideString& valueName,
+                             void* buffer, DWORD& byteCount, DWORD& type) const {
   ScopedRegistryKey key;
   if (OpenKey(root_, JoinRegistryPath(basePath_, subkey), 0, KEY_READ | viewFlag_, key) !=
       ERROR_SUCCESS)

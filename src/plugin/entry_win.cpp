@@ -22,10 +22,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
     case DLL_PROCESS_ATTACH:
       // A failed start-up makes LoadLibrary fail (error 1114); the host goes on.
       return Plugin::StartUp() ? TRUE : FALSE;
-    case DLL_PROCESS_DETACH:
-      Plugin::ShutDown();
-      return TRUE;
-    default:
-      return TRUE;
+    case DLL_PROCESS_DETACH: Plugin::ShutDown(); return TRUE;
+    default: return TRUE;
   }
 }

@@ -23,7 +23,8 @@ Event::Event(std::uint32_t typeGroup, std::uint32_t typeCode, std::uint32_t leve
   Common::GenerateUuid(id);
 }
 
-template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload, std::uint32_t InitialLevel>
+template <std::uint32_t TypeGroup, std::uint32_t TypeCode, class Payload,
+          std::uint32_t InitialLevel>
 TypedEvent<TypeGroup, TypeCode, Payload, InitialLevel>::TypedEvent(const Payload& payload)
     : Event(TypeGroup, TypeCode, InitialLevel), data(payload) {
   JobManagement::PackJobMessageData(data, packedData);

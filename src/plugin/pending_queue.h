@@ -41,7 +41,8 @@ class PendingQueue : private Common::NonCopyable {
     try {
       new (storage + size_) T(value);
       appended = true;
-      for (; relocated < size_; ++relocated) new (storage + relocated) T(Relocated(elements_[relocated]));
+      for (; relocated < size_; ++relocated)
+        new (storage + relocated) T(Relocated(elements_[relocated]));
     } catch (...) {
       DestroyRange(storage, relocated);
       if (appended) storage[size_].~T();
@@ -73,11 +74,13 @@ class PendingQueue : private Common::NonCopyable {
   // Moving is only used when it cannot fail, so that a failed growth leaves the old elements whole.
   static auto Relocated(T& element) ->
       typename std::conditional<std::is_nothrow_move_constructible<T>::value, T&&, const T&>::type {
-    return static_cast<typename std::conditional<std::is_nothrow_move_constructible<T>::value,
-                                                 T&&, const T&>::type>(element);
+    return static_cast<typename std::conditional<std::is_nothrow_move_constructible<T>::value, T&&,
+                                                 const T&>::type>(element);
   }
   static_assert(alignof(T) <= alignof(std::max_align_t), "plain operator new suffices");
-  static T* Allocate(std::size_t count) { return static_cast<T*>(::operator new(count * sizeof(T))); }
+  static T* Allocate(std::size_t count) {
+    return static_cast<T*>(::operator new(count * sizeof(T)));
+  }
   static void Deallocate(T* storage) { ::operator delete(storage); }
   static void DestroyRange(T* elements, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) elements[i].~T();

@@ -19,8 +19,7 @@ using StepFailureReport = void (*)(const StartUpStep& step) noexcept;
 // that completed, last first, after a full or a failed start alike.
 class StartUpSequence {
  public:
-  constexpr StartUpSequence(const StartUpStep* steps, int count,
-                            StepFailureReport report = nullptr)
+  constexpr StartUpSequence(const StartUpStep* steps, int count, StepFailureReport report = nullptr)
       : steps_(steps), count_(count), report_(report) {}
 
   // False when a step threw; the failure has been reported and the steps before it undone

@@ -45,33 +45,22 @@ Value Read(const Hollin::TraceParameter& parameter) {
 
 void AppendValue(Common::WideString& out, const Hollin::TraceParameter& parameter) {
   switch (parameter.kind) {
-    case Hollin::kTraceInt32:
-      AppendInteger(out, Read<std::int32_t>(parameter));
-      break;
-    case Hollin::kTraceUInt32:
-      AppendInteger(out, Read<std::uint32_t>(parameter));
-      break;
+    case Hollin::kTraceInt32: AppendInteger(out, Read<std::int32_t>(parameter)); break;
+    case Hollin::kTraceUInt32: AppendInteger(out, Read<std::uint32_t>(parameter)); break;
     case Hollin::kTraceFloat:
-    case Hollin::kTraceDouble:
-      AppendGeneral(out, Read<double>(parameter));
-      break;
+    case Hollin::kTraceDouble: AppendGeneral(out, Read<double>(parameter)); break;
     case Hollin::kTraceWideText:
       if (const Common::WideChar* text = Read<const Common::WideChar*>(parameter)) out.append(text);
       break;
-    case Hollin::kTraceInt64:
-      AppendInteger(out, Read<std::int64_t>(parameter));
-      break;
-    case Hollin::kTraceUInt64:
-      AppendInteger(out, Read<std::uint64_t>(parameter));
-      break;
+    case Hollin::kTraceInt64: AppendInteger(out, Read<std::int64_t>(parameter)); break;
+    case Hollin::kTraceUInt64: AppendInteger(out, Read<std::uint64_t>(parameter)); break;
     case Hollin::kTraceNarrowText:
       if (const char* text = Read<const char*>(parameter)) AppendLatin1(out, text);
       break;
     case Hollin::kTraceBoolean:
       AppendInteger(out, static_cast<unsigned>(Read<unsigned char>(parameter)));
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -82,8 +71,7 @@ std::size_t MostValueUnits(const Hollin::TraceParameter& parameter) {
   constexpr std::size_t kMostGeneralUnits = 16;
   switch (parameter.kind) {
     case Hollin::kTraceFloat:
-    case Hollin::kTraceDouble:
-      return kMostGeneralUnits;
+    case Hollin::kTraceDouble: return kMostGeneralUnits;
     case Hollin::kTraceWideText: {
       const Common::WideChar* text = Read<const Common::WideChar*>(parameter);
       return text ? std::char_traits<Common::WideChar>::length(text) : 0;
@@ -92,8 +80,7 @@ std::size_t MostValueUnits(const Hollin::TraceParameter& parameter) {
       const char* text = Read<const char*>(parameter);
       return text ? std::strlen(text) : 0;
     }
-    default:
-      return kMostDigits;
+    default: return kMostDigits;
   }
 }
 

@@ -16,9 +16,9 @@ struct FaultText {
 FaultText TextOf(ArchiveFault fault) noexcept {
   switch (fault) {
     case ArchiveFault::kNone: return {0, "no fault"};
-#define HOLLIN_ARCHIVE_FAULT_TEXT(name, code, description) \
+#define HOLLIN_ARCHIVE_FAULT_TEXT(name, code, description)                                         \
   case ArchiveFault::name: return {code, description};
-    HOLLIN_ARCHIVE_FAULTS(HOLLIN_ARCHIVE_FAULT_TEXT)
+      HOLLIN_ARCHIVE_FAULTS(HOLLIN_ARCHIVE_FAULT_TEXT)
 #undef HOLLIN_ARCHIVE_FAULT_TEXT
   }
   // A value outside the list, which no reader returns.

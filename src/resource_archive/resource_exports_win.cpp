@@ -38,8 +38,7 @@ unsigned char OpenFile(ResourceLibraryApi::FileHandle* file, const wchar_t* modu
   if (name == nullptr) return 0;
   try {
     Common::Error failure;
-    *file = ResourceArchive::OpenMember(FindArchive(modulePath, placement, dataFile), name,
-                                        failure)
+    *file = ResourceArchive::OpenMember(FindArchive(modulePath, placement, dataFile), name, failure)
                 .release();
     if (*file == nullptr && dataFile != nullptr) AsCache(dataFile)->RecordOpenError(failure);
   } catch (...) {

@@ -81,8 +81,7 @@ std::unique_ptr<ResourceFile> OpenMember(const ArchiveOpening& opening, std::str
   return std::make_unique<ResourceFile>(opening.archive, std::move(location));
 }
 
-std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening,
-                                             std::string_view name) {
+std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening, std::string_view name) {
   Common::Error failure;
   const std::unique_ptr<ResourceFile> file = OpenMember(opening, name, failure);
   if (!file) return nullptr;

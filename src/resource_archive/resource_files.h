@@ -94,7 +94,6 @@ std::unique_ptr<ResourceFile> OpenMember(const ArchiveOpening& opening, std::str
 
 // The strings of member `name`; null when it cannot be read whole or is no product-string
 // document.
-std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening,
-                                             std::string_view name);
+std::unique_ptr<ResourceStrings> LoadStrings(const ArchiveOpening& opening, std::string_view name);
 
 }  // namespace ResourceArchive

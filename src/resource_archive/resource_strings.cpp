@@ -90,8 +90,7 @@ class DocumentReader {
       --open.back();
       ElementHeader child;
       if (!Element(child)) return false;
-      if (open.size() == 1 && child.name == kStringName && child.hasName &&
-          child.textCount == 1)
+      if (open.size() == 1 && child.name == kStringName && child.hasName && child.textCount == 1)
         strings.emplace(child.nameValue, std::move(child.firstText));
       open.push_back(child.textCount - 1);
     }

@@ -27,9 +27,8 @@ ArchiveFault CheckCertificateEntries(const ByteSource& source, std::uint64_t tab
     if (!source.ReadAt(tableOffset + at, header, sizeof header, systemError))
       return ArchiveFault::kReadFailed;
     const std::uint64_t length = LoadLittle32(header);
-    const std::uint64_t rounded =
-        (length + Pe::kCertificateAlignment - 1) / Pe::kCertificateAlignment *
-        Pe::kCertificateAlignment;
+    const std::uint64_t rounded = (length + Pe::kCertificateAlignment - 1) /
+                                  Pe::kCertificateAlignment * Pe::kCertificateAlignment;
     if (length < sizeof header || rounded > tableSize - at)
       return ArchiveFault::kCertificateEntriesMismatch;
     at += rounded;
@@ -151,8 +150,8 @@ ArchiveFault ZipDirectory::Read(const ByteSource& source, ArchivePlacement place
   }
   const std::uint64_t limit = archiveEnd.limit;
 
-  const std::size_t tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(
-      limit, kEndOfDirectorySize + kMaxCommentSize + archiveEnd.padding));
+  const std::size_t tailSize = static_cast<std::size_t>(
+      std::min<std::uint64_t>(limit, kEndOfDirectorySize + kMaxCommentSize + archiveEnd.padding));
   std::vector<unsigned char> tail(tailSize);
   if (!source.ReadAt(limit - tailSize, tail.data(), tailSize, systemError))
     return systemError != 0 ? ArchiveFault::kReadFailed : ArchiveFault::kNoArchive;

@@ -55,8 +55,8 @@ class ZipDirectory {
   // Checks that the first member named `name` can be read (not ZIP64, not encrypted, stored or
   // deflated, its local header matching its entry and its data inside the archive) and says
   // where its data lies.
-  ArchiveFault Locate(const ByteSource& source, std::string_view name,
-                      MemberLocation& location, std::int32_t& systemError) const;
+  ArchiveFault Locate(const ByteSource& source, std::string_view name, MemberLocation& location,
+                      std::int32_t& systemError) const;
 
   const std::vector<ZipEntry>& entries() const { return entries_; }
   // Where the archive starts in the source, and where its central directory starts.

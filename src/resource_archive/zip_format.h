@@ -82,7 +82,7 @@ using Common::StoreLittle32;
 namespace Pe {
 
 constexpr std::size_t kDosHeaderSize = 64;
-constexpr std::size_t kNewHeaderOffset = 0x3C;  // e_lfanew
+constexpr std::size_t kNewHeaderOffset = 0x3C;    // e_lfanew
 constexpr std::uint32_t kSignature = 0x00004550;  // "PE\0\0"
 constexpr std::size_t kFileHeaderSize = 20;
 constexpr std::size_t kOptionalHeaderSizeField = 16;  // in the file header

@@ -76,15 +76,13 @@ ArchiveFault ZipMemberReader::Read(void* buffer, std::size_t count, std::size_t&
 
 ArchiveFault ZipMemberReader::ReadStored(unsigned char* buffer, std::size_t count,
                                          std::size_t& got) {
-  if (count != 0 &&
-      !source_.ReadAt(location_.dataOffset + produced_, buffer, count, systemError_))
+  if (count != 0 && !source_.ReadAt(location_.dataOffset + produced_, buffer, count, systemError_))
     return ArchiveFault::kReadFailed;
   got = count;
   return ArchiveFault::kNone;
 }
 
-ArchiveFault ZipMemberReader::Inflate(unsigned char* buffer, std::size_t count,
-                                      std::size_t& got) {
+ArchiveFault ZipMemberReader::Inflate(unsigned char* buffer, std::size_t count, std::size_t& got) {
   z_stream& stream = inflater_->stream;
   stream.next_out = buffer;
   stream.avail_out = static_cast<uInt>(count);  // count <= the declared 32-bit size
@@ -95,8 +93,7 @@ ArchiveFault ZipMemberReader::Inflate(unsigned char* buffer, std::size_t count,
     if (stream.avail_in == 0 && consumed_ < location_.compressedSize) {
       const std::size_t chunk = static_cast<std::size_t>(
           std::min<std::uint64_t>(location_.compressedSize - consumed_, input_.size()));
-      if (!source_.ReadAt(location_.dataOffset + consumed_, input_.data(), chunk,
-                          systemError_)) {
+      if (!source_.ReadAt(location_.dataOffset + consumed_, input_.data(), chunk, systemError_)) {
         fault = ArchiveFault::kReadFailed;
         break;
       }

@@ -70,8 +70,7 @@ SIFileWrapper::~SIFileWrapper() {
 void SIFileWrapper::read(void* buffer, std::uint64_t count, std::uint64_t* got) {
   if (has_error() || !read_) return;
   std::uint32_t delivered = static_cast<std::uint32_t>(*got);
-  const unsigned char succeeded =
-      read_(handle_, buffer, std::min(count, kLargestRead), &delivered);
+  const unsigned char succeeded = read_(handle_, buffer, std::min(count, kLargestRead), &delivered);
   *got = delivered;
   if (!succeeded)
     RecordFileError(
@@ -90,8 +89,8 @@ std::uint64_t SIFileWrapper::size() {
 void SIFileWrapper::rewind() {
   if (has_error() || !rewind_) return;
   if (!rewind_(handle_))
-    RecordFileError(Error(kTagRewind, Common::kStreamSeekFailedCode,
-                          CatalogText(CatalogEntry::kSeekFailed)));
+    RecordFileError(
+        Error(kTagRewind, Common::kStreamSeekFailedCode, CatalogText(CatalogEntry::kSeekFailed)));
 }
 
 void SIFileWrapper::mark_unsupported() { record_unsupported(kTagUnsupported); }

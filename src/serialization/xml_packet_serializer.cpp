@@ -141,8 +141,8 @@ Serializer& XMLPacketSerializer::WriteUInt8(const MetaInfo& meta, std::uint8_t v
 }
 
 Serializer& XMLPacketSerializer::WriteBool(const MetaInfo& meta, bool value) {
-  return WriteValue(meta,
-                    [value](Common::WideString& text) { text = UnsignedDecimalText(value ? 1 : 0); });
+  return WriteValue(
+      meta, [value](Common::WideString& text) { text = UnsignedDecimalText(value ? 1 : 0); });
 }
 
 std::vector<unsigned char> XMLPacketSerializer::GetPacket() {

@@ -108,15 +108,9 @@ inline void EscapeUnit(Escaping& state, const UnitKind* kinds, const Common::Wid
       state.lineFeed = state.lineFeed || c == '\n';
       state.out = PutCharacterReference(state.out, c);
       break;
-    case kLess:
-      state.out = PutBytes(state.out, "&lt;");
-      break;
-    case kAmpersand:
-      state.out = PutBytes(state.out, "&amp;");
-      break;
-    case kQuote:
-      state.out = PutBytes(state.out, "&quot;");
-      break;
+    case kLess: state.out = PutBytes(state.out, "&lt;"); break;
+    case kAmpersand: state.out = PutBytes(state.out, "&amp;"); break;
+    case kQuote: state.out = PutBytes(state.out, "&quot;"); break;
     case kGreater:
       // "]]>" may not stand in character data; the other greater-than signs stay as they are.
       if (i >= 2 && text[i - 1] == ']' && text[i - 2] == ']') {
@@ -125,8 +119,7 @@ inline void EscapeUnit(Escaping& state, const UnitKind* kinds, const Common::Wid
         *state.out++ = '>';
       }
       break;
-    case kCopy:
-      break;
+    case kCopy: break;
   }
 }
 
@@ -142,11 +135,10 @@ inline std::size_t CopyPlainBlock(Escaping& state, const Common::WideChar* text,
   // Signed comparisons: units from U+8000 up count as negative and fail the first one.
   const __m128i ascii = _mm_and_si128(_mm_cmpgt_epi16(units, _mm_set1_epi16(0x20)),
                                       _mm_cmplt_epi16(units, _mm_set1_epi16(0x80)));
-  const __m128i markup =
-      _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('<')),
-                                _mm_cmpeq_epi16(units, _mm_set1_epi16('&'))),
-                   _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
-                                _mm_cmpeq_epi16(units, _mm_set1_epi16('>'))));
+  const __m128i markup = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('<')),
+                                                   _mm_cmpeq_epi16(units, _mm_set1_epi16('&'))),
+                                      _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                                   _mm_cmpeq_epi16(units, _mm_set1_epi16('>'))));
   const __m128i spaces = _mm_cmpeq_epi16(units, _mm_set1_epi16(' '));
   const __m128i plain = _mm_or_si128(_mm_andnot_si128(markup, ascii), spaces);
   const auto notPlain = static_cast<unsigned>(~_mm_movemask_epi8(plain) & 0xFFFF);
@@ -172,8 +164,7 @@ inline std::size_t CopyPlainBlock(Escaping& state, const Common::WideChar* text,
 }  // namespace
 
 bool AppendEscaped(ByteBuffer& buffer, WideView value, ValueContext context) {
-  const UnitKind* kinds =
-      context == ValueContext::kText ? kUnitKinds.text : kUnitKinds.attribute;
+  const UnitKind* kinds = context == ValueContext::kText ? kUnitKinds.text : kUnitKinds.attribute;
   const Common::WideChar* text = value.data();
   const std::size_t length = value.size();
   Escaping state{buffer.Room(kMaxBytesPerUnit * length), true, false};

@@ -38,9 +38,7 @@ struct OpenElement {
 class XmlTextWriter {
  public:
   XmlTextWriter(Common::o_file* out, std::pmr::memory_resource* scratch)
-      : out_(out),
-        scratch_(scratch),
-        line_(scratch) {}
+      : out_(out), scratch_(scratch), line_(scratch) {}
 
   void WriteDocument(const PacketNode& root, std::uint32_t flags) {
     if (flags & kByteOrderMark) {

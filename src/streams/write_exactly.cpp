@@ -14,8 +14,7 @@ void WriteExactly(o_file& stream, const void* data, std::uint64_t length) {
   std::uint64_t written = 0;
   stream.write(data, length, &written);
   if (written != length && !stream.has_error())
-    stream.error =
-        Error(kTagShortWrite, kStreamDiskFullCode, CatalogText(CatalogEntry::kDiskFull));
+    stream.error = Error(kTagShortWrite, kStreamDiskFullCode, CatalogText(CatalogEntry::kDiskFull));
 }
 
 }  // namespace Common

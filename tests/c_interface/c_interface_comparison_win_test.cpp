@@ -316,14 +316,10 @@ int throwing = 0;
 hollin_error* thrownError = nullptr;
 void ThrowingHandler(EventManagement::Event*) {
   switch (throwing) {
-    case 0:
-      throw std::runtime_error("handler failed");
-    case 1:
-      throw 42;
-    case 2:
-      throw std::bad_alloc();
-    default:
-      throw Common::Error(reinterpret_cast<Common::ErrorRecord*>(thrownError));
+    case 0: throw std::runtime_error("handler failed");
+    case 1: throw 42;
+    case 2: throw std::bad_alloc();
+    default: throw Common::Error(reinterpret_cast<Common::ErrorRecord*>(thrownError));
   }
 }
 

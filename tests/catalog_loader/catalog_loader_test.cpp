@@ -125,7 +125,8 @@ std::unique_ptr<Common::si_file> OpenServedFile(const char* name, Error* openErr
 
 std::size_t NonNullEntries() {
   std::size_t count = 0;
-  for (std::size_t i = 0; i < Common::kCatalogEntryCount; ++i) count += CatalogTable()[i] != nullptr;
+  for (std::size_t i = 0; i < Common::kCatalogEntryCount; ++i)
+    count += CatalogTable()[i] != nullptr;
   return count;
 }
 
@@ -170,8 +171,8 @@ TEST_F(MessageCatalogLoad, EveryEntryPointsAtItsOwnText) {
 struct AcceptedCase {
   const char* what;
   std::function<std::string(CatalogImage&)> change;  // the file's bytes
-  WideString first;                                   // entry 0
-  WideString last;                                    // entry 991
+  WideString first;                                  // entry 0
+  WideString last;                                   // entry 991
 };
 
 TEST_F(MessageCatalogLoad, AcceptsWhatTheFormatAllows) {
@@ -340,8 +341,8 @@ TEST_F(MessageCatalogLoad, LargeTextBlockLoadsAcrossItsPieces) {
 // twice the text read (plus the first piece), also past the first step.
 TEST_F(MessageCatalogLoad, HugeDeclaredTextSizeAllocatesOnlyForTheTextThatArrives) {
   for (const std::uint32_t declared : {0xFFFFFFFFu, 0x80000000u}) {
-    for (const std::size_t text : {std::size_t{64 * 1024 + 2}, std::size_t{100 * 1024},
-                                   std::size_t{300 * 1024}}) {
+    for (const std::size_t text :
+         {std::size_t{64 * 1024 + 2}, std::size_t{100 * 1024}, std::size_t{300 * 1024}}) {
       SCOPED_TRACE(::testing::Message() << text << " bytes of text, " << declared << " declared");
       CatalogImage image = NumberedCatalog();
       image.block.resize(text, 'y');
@@ -369,8 +370,8 @@ TEST_F(MessageCatalogLoad, FailedStartNamesTheFaultAndTheFilesError) {
     Fault fault;
     int faultyRead;
     std::string bytes;
-    std::uint32_t code;        // the reason's
-    std::uint32_t causeCode;   // the reason's reason's; 0: none
+    std::uint32_t code;       // the reason's
+    std::uint32_t causeCode;  // the reason's reason's; 0: none
   } cases[] = {
       {"a read error in the header", Fault::kReadError, 1, NumberedCatalog().Bytes(), 0x00040203,
        0x00040001},

@@ -78,11 +78,11 @@ TEST_F(ComponentDirectories, LookupRecordsOnlyANonEmptyValueOfAnExistingKey) {
   struct Row {
     const char* description;
     bool missingKey;
-    DWORD type;           // 0: no value
-    std::wstring data;    // stored with its terminator unless noted
+    DWORD type;         // 0: no value
+    std::wstring data;  // stored with its terminator unless noted
     bool found;
     std::wstring recorded;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {"a missing key", true, 0, L"", false, L"<none>"},
       {"a missing value", false, 0, L"", false, L"<none>"},

@@ -58,7 +58,7 @@ TEST_F(ComponentRegistration, RecordsTheLibraryFromTheShippedComponentDirectorie
     DWORD commonType;
     std::wstring commonPath;
     std::wstring recorded;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {"both directories: the common one", REG_SZ, kGlobalPath, REG_SZ, kCommonPath,
        kCommonPath},

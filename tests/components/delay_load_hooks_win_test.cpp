@@ -97,10 +97,11 @@ TEST_F(DelayLoadHooks, ALibraryThatCannotBeLoadedIsReportedByItsPath) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.description);
-    if (row.record) Windows::GetDelayLoadController().SetLibraryPath(L"DELAY_ABSENT.DLL", recorded, nullptr);
-    ExpectRaised(RaisedBy([] { DelayAbsentAnswer(); }),
-                 {kLibraryNotLoaded, row.path, "path,$module", "<none>", 0,
-                  AsReason(ERROR_MOD_NOT_FOUND)});
+    if (row.record)
+      Windows::GetDelayLoadController().SetLibraryPath(L"DELAY_ABSENT.DLL", recorded, nullptr);
+    ExpectRaised(
+        RaisedBy([] { DelayAbsentAnswer(); }),
+        {kLibraryNotLoaded, row.path, "path,$module", "<none>", 0, AsReason(ERROR_MOD_NOT_FOUND)});
   }
 }
 
@@ -115,7 +116,7 @@ TEST_F(DelayLoadHooks, AMissingFunctionIsReportedByNameOrByOrdinal) {
     const char* description;
     std::function<void()> call;
     Raised raised;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {"by name, from the search path: the bare name",
        [] { DelayBesideMissing(); },

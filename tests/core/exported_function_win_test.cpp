@@ -17,8 +17,8 @@ using Windows::ExportedFunction;
 TEST(ExportedFunction, GivesTheExportAsItsOwnType) {
   const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
   ASSERT_NE(kernel, nullptr);
-  const auto processId = ExportedFunction<decltype(&::GetCurrentProcessId)>(kernel,
-                                                                            "GetCurrentProcessId");
+  const auto processId =
+      ExportedFunction<decltype(&::GetCurrentProcessId)>(kernel, "GetCurrentProcessId");
   ASSERT_NE(processId, nullptr);
   EXPECT_EQ(reinterpret_cast<void*>(processId),
             reinterpret_cast<void*>(::GetProcAddress(kernel, "GetCurrentProcessId")));
@@ -86,7 +86,8 @@ TEST(LookedUpOnce, ConcurrentFirstCallsMakeOneLookupAndAllGetItsResult) {
 std::atomic<int> absentLookUps{0};
 void (*AbsentLookUp())() {
   ++absentLookUps;
-  return ExportedFunction<void (*)()>(::GetModuleHandleW(L"kernel32.dll"), "NoSuchExportOfKernel32");
+  return ExportedFunction<void (*)()>(::GetModuleHandleW(L"kernel32.dll"),
+                                      "NoSuchExportOfKernel32");
 }
 
 TEST(LookedUpOnce, KeepsAnAbsentExportWithoutLookingAgain) {

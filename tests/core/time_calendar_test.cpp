@@ -29,7 +29,8 @@ TEST(TimeCalendar, EveryDayAgreesWithTheSystem) {
     for (std::uint16_t month = 1; month <= 12; ++month) {
       const std::uint16_t days = kDays[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
       for (std::uint16_t day = 1; day <= days; ++day) {
-        for (const SystemTime& time : {At(year, month, day), At(year, month, day, 23, 59, 59, 999)}) {
+        for (const SystemTime& time :
+             {At(year, month, day), At(year, month, day, 23, 59, 59, 999)}) {
           const auto expected = TimeReference::FileTime(time);
           const auto actual = Ours(time);
           if (expected != actual) {

@@ -27,7 +27,8 @@ std::uint64_t FileTimeOf(const SYSTEMTIME& time) {
 TEST(TimeValueLocal, CurrentBiasFallbackConvertsThePresent) {
   TIME_ZONE_INFORMATION farAway{};
   farAway.Bias = -600;
-  for (const TIME_ZONE_INFORMATION* zone : {static_cast<TIME_ZONE_INFORMATION*>(nullptr), &farAway}) {
+  for (const TIME_ZONE_INFORMATION* zone :
+       {static_cast<TIME_ZONE_INFORMATION*>(nullptr), &farAway}) {
     SYSTEMTIME before;
     SYSTEMTIME local;
     SYSTEMTIME after;

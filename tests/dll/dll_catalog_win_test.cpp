@@ -26,8 +26,8 @@ void Put32(std::string& bytes, std::uint32_t value) {
 struct CatalogBytes {
   std::uint32_t count = kEntries;
   std::string block = std::string("\0\0", 2);  // one empty text
-  std::int64_t declaredSizeChange = 0;          // textSize against the block written
-  std::int64_t lastOffset = 0;                  // the last entry's offset
+  std::int64_t declaredSizeChange = 0;         // textSize against the block written
+  std::int64_t lastOffset = 0;                 // the last entry's offset
 
   std::string Build() const {
     std::string bytes;
@@ -48,7 +48,8 @@ class DllCatalog : public ::testing::Test {
 
   // Writes hollin.dll with an archive of `members` (none: no archive at all), and resource.dll
   // beside it when asked.
-  void Place(const std::vector<ResourceTest::FixtureMember>& members, bool withResourceLibrary = true) {
+  void Place(const std::vector<ResourceTest::FixtureMember>& members,
+             bool withResourceLibrary = true) {
     std::string module = bare_;
     if (!members.empty()) {
       ResourceTest::FixtureArchive archive;
@@ -58,8 +59,8 @@ class DllCatalog : public ::testing::Test {
       module = archive.Build();
     }
     placed_.PlaceModule(module);
-    placed_.PlaceResourceLibrary(
-        withResourceLibrary ? PluginTest::BuildFolder() + L"resource.dll" : L"");
+    placed_.PlaceResourceLibrary(withResourceLibrary ? PluginTest::BuildFolder() + L"resource.dll"
+                                                     : L"");
   }
 
   DWORD LoadError() { return placed_.LoadError(); }
@@ -77,7 +78,7 @@ TEST_F(DllCatalog, DamagedCatalogFailsTheLoadAndTheHostGoesOn) {
   const struct {
     const char* name;
     CatalogBytes catalog;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"991 entries", [] { CatalogBytes c; c.count = 991; return c; }()},
       {"993 entries", [] { CatalogBytes c; c.count = 993; return c; }()},
@@ -107,8 +108,8 @@ TEST_F(DllCatalog, ChangedTextWithAStaleCrcFailsTheLoadWhateverTheDeclaredSize) 
   changed.block[0] = 'B';
   for (const bool deflate : {false, true}) {
     for (const std::size_t beyond : {std::size_t{0}, std::size_t{1}, std::size_t{64}}) {
-      SCOPED_TRACE(::testing::Message() << (deflate ? "deflated" : "stored") << ", declared size +"
-                                        << beyond);
+      SCOPED_TRACE(::testing::Message()
+                   << (deflate ? "deflated" : "stored") << ", declared size +" << beyond);
       const std::string after(beyond, 'z');
       ResourceTest::FixtureMember member("hollin.msg", changed.Build() + after, deflate);
       member.crc = ResourceTest::Crc32(original.Build() + after);

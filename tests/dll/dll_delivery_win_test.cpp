@@ -24,7 +24,8 @@ using PluginTest::ReceivedEvents;
 
 std::vector<std::uint32_t> Codes() {
   std::vector<std::uint32_t> codes;
-  for (const PluginTest::Received& received : ReceivedEvents()) codes.push_back(received.event.data.ErrorCode);
+  for (const PluginTest::Received& received : ReceivedEvents())
+    codes.push_back(received.event.data.ErrorCode);
   return codes;
 }
 using CodeList = std::vector<std::uint32_t>;
@@ -64,7 +65,8 @@ TEST_F(DllDeliveryTest, TracesBeforeTheHandlerArriveOldestFirstOnTheInstallingTh
   EXPECT_TRUE(ReceivedEvents().empty()) << "a null handler keeps the events pending";
   plugin_.setEventHandler(&PluginTest::RecordEvent);
   EXPECT_EQ(Codes(), (CodeList{1, 2, 3}));
-  for (const PluginTest::Received& received : ReceivedEvents()) EXPECT_EQ(received.thread, GetCurrentThreadId());
+  for (const PluginTest::Received& received : ReceivedEvents())
+    EXPECT_EQ(received.thread, GetCurrentThreadId());
   plugin_.setEventHandler(&PluginTest::RecordEvent);
   EXPECT_EQ(ReceivedEvents().size(), 3u) << "the queue was emptied";
   Trace(4);

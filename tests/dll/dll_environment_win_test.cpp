@@ -25,8 +25,8 @@
 namespace {
 
 using PlatformTest::SavedRegistryValue;
-using PluginTest::DebugStrings;
 using PluginTest::BuildFolder;
+using PluginTest::DebugStrings;
 using PluginTest::PlacedPlugin;
 
 constexpr DWORD kLoads = 0;
@@ -455,7 +455,7 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
     const wchar_t* registered;     // null: no value
     const wchar_t* step;
     std::vector<std::wstring> because;  // each in the line
-  // clang-format off
+    // clang-format off
   } rows[] = {
       {L"none", "no resource library", plugin, L"", nullptr, L"component registration",
        {L"resource.dll"}},
@@ -477,7 +477,8 @@ TEST(DllEnvironment, FailedStartUpWritesOneDebugLineWithItsCause) {
     const std::wstring& line = ours[0];
     SCOPED_TRACE(std::string(line.begin(), line.end()));
     EXPECT_EQ(line.rfind(L"hollin: start-up of " + placed.PluginPath() + L" failed at step \"" +
-                             row.step + L"\": ", 0),
+                             row.step + L"\": ",
+                         0),
               0u);
     EXPECT_EQ(line.find_first_of(L"\r\n"), std::wstring::npos);
     for (const std::wstring& part : row.because) EXPECT_NE(line.find(part), std::wstring::npos);

@@ -11,9 +11,8 @@ namespace {
 TEST(DllLoad, SixteenThreadsWhileTheHandlerComesAndGoes) {
   PluginTest::LoadedPlugin plugin;
   ASSERT_NE(plugin.module(), nullptr);
-  const PluginTest::LoadCounts counts =
-      PluginTest::RunTracingLoad({plugin.message, plugin.setEventHandler}, 16,
-                                 std::chrono::seconds(10));
+  const PluginTest::LoadCounts counts = PluginTest::RunTracingLoad(
+      {plugin.message, plugin.setEventHandler}, 16, std::chrono::seconds(10));
   PluginTest::ExpectEveryEventOnce(counts);
 }
 

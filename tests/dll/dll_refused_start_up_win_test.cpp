@@ -136,7 +136,7 @@ TEST_F(DllRefusedStartUp, EachFaultOfTheArchiveAndTheCatalogNamesItselfInTheLine
     Damage module;
     std::uint32_t code;          // the fault's, 0 when the copy loads
     const wchar_t* description;  // a part of the fault's description
-  // clang-format off
+    // clang-format off
   } rows[] = {
       {"signed", [&] { return Signed(plugin); }, 0, nullptr},
       {"seven zero bytes after the archive, as a removed signature leaves them",

@@ -29,7 +29,8 @@ class ProbeLog {
   ProbeLog() {
     wchar_t folder[MAX_PATH];
     GetTempPathW(MAX_PATH, folder);
-    path_ = std::wstring(folder) + L"hollin-probe-" + std::to_wstring(GetCurrentProcessId()) + L".log";
+    path_ =
+        std::wstring(folder) + L"hollin-probe-" + std::to_wstring(GetCurrentProcessId()) + L".log";
     DeleteFileW(path_.c_str());
     SetEnvironmentVariableW(L"HOLLIN_PROBE_LOG", path_.c_str());
   }
@@ -77,16 +78,18 @@ TEST(DllStartUp, FreeLibraryUndoesTheStepsInReverse) {
   ASSERT_NE(module, nullptr);
   EXPECT_EQ(log.Read(), kConstructed + "start first\nstart second\nstart third\n");
   FreeLibrary(module);
-  EXPECT_EQ(log.Read(), kConstructed +
-                            "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
+  EXPECT_EQ(
+      log.Read(),
+      kConstructed +
+          "start first\nstart second\nstart third\nstop second\nstop first\nstatic destructor\n");
 }
 
 TEST(DllStartUp, OwnModuleIsKnownBeforeStaticConstructors) {
   const Windows::ScopedModule module(LoadLibraryW(ProbePath().c_str()));
   ASSERT_TRUE(module.IsValid());
   using PathFunction = const wchar_t* (*)();
-  const auto seen = Windows::ExportedFunction<PathFunction>(module.Get(),
-                                                            "ProbeOwnPathAtStaticInitialisation");
+  const auto seen =
+      Windows::ExportedFunction<PathFunction>(module.Get(), "ProbeOwnPathAtStaticInitialisation");
   ASSERT_NE(seen, nullptr);
   const std::wstring path = PluginTest::ModulePath(module.Get());
   ASSERT_FALSE(path.empty());

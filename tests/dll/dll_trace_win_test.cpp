@@ -43,8 +43,8 @@ std::uint64_t NoNumber(const Common::ErrorRecord*, const char*) { return 0; }
 const char* NoNarrow(const Common::ErrorRecord*, const char*) { return nullptr; }
 const wchar_t* NoWide(const Common::ErrorRecord*, const char*) { return nullptr; }
 const char* NoNames(const Common::ErrorRecord*) { return ""; }
-const Common::ErrorKind kHostErrorKind = {&DestroyHostError, &CloneNothing, &HostErrorMessage,
-                                          &NoNumber, &NoNarrow, &NoWide, &NoNames};
+const Common::ErrorKind kHostErrorKind = {
+    &DestroyHostError, &CloneNothing, &HostErrorMessage, &NoNumber, &NoNarrow, &NoWide, &NoNames};
 
 Common::Error MakeHostError(std::uint32_t code, const wchar_t* message) {
   auto* record = new HostError{{{0}, code, nullptr, &kHostErrorKind, 0x1234}, message};
@@ -66,7 +66,8 @@ TEST_F(DllTraceTest, LevelTable) {
   // clang-format on
   for (const Row& row : rows) {
     for (int callback = 0; callback < 3; ++callback) {
-      SCOPED_TRACE("level " + std::to_string(row.passed) + ", callback " + std::to_string(callback));
+      SCOPED_TRACE("level " + std::to_string(row.passed) + ", callback " +
+                   std::to_string(callback));
       ReceivedEvents().clear();
       hostMessageReads = 0;
       if (callback == 0) plugin_.message(row.passed, 1, 2, L"text");
@@ -124,9 +125,11 @@ TEST_F(DllTraceTest, FreshEventFieldsAndLayout) {
   EXPECT_EQ(event.id.data3 >> 12, 4u);
   EXPECT_EQ(event.id.data4[0] >> 6, 2u);
   const std::string packed(event.packedData.begin(), event.packedData.end());
-  EXPECT_EQ(packed,
-            "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<XML_SERIALIZER><PackedObject>"
-            "<Module>458753</Module><ErrorCode>3735928559</ErrorCode></PackedObject></XML_SERIALIZER>\r\n");
+  EXPECT_EQ(
+      packed,
+      "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<XML_SERIALIZER><PackedObject>"
+      "<Module>458753</Module><ErrorCode>3735928559</ErrorCode></PackedObject></"
+      "XML_SERIALIZER>\r\n");
 
   // Where the host reads each field.
   EXPECT_EQ(OffsetIn(event, event.id), 8u);
@@ -264,9 +267,10 @@ std::intptr_t Registrar(Hollin::MessageTrace m, Hollin::FormattedTrace f, Hollin
 }
 std::intptr_t Unregistrar(Hollin::MessageTrace m, Hollin::HostArgument a2, Hollin::HostArgument a3,
                           Hollin::HostArgument a4, Hollin::HostArgument a5, Hollin::HostArgument a6,
-                          Hollin::HostArgument a7, Hollin::HostArgument a8, Hollin::HostArgument a9) {
-  const Hollin::HostArgument seen[9] = {reinterpret_cast<Hollin::HostArgument>(m), a2, a3, a4, a5,
-                                        a6, a7, a8, a9};
+                          Hollin::HostArgument a7, Hollin::HostArgument a8,
+                          Hollin::HostArgument a9) {
+  const Hollin::HostArgument seen[9] = {
+      reinterpret_cast<Hollin::HostArgument>(m), a2, a3, a4, a5, a6, a7, a8, a9};
   std::memcpy(registrarArguments, seen, sizeof seen);
   return 0x7FFFFFFFFFFF0001;
 }
@@ -278,7 +282,7 @@ TEST_F(DllTraceTest, NullTextThrowsLogicErrorAndDeliversNothing) {
   const struct {
     const char* what;
     void (*trace)(const PluginTest::LoadedPlugin& plugin, std::uint32_t level);
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"MessageTrace",
        [](const PluginTest::LoadedPlugin& p, std::uint32_t level) {
@@ -325,12 +329,15 @@ TEST_F(DllTraceTest, ExportsAreExactlyTheEntryPoints) {
   const auto* base = reinterpret_cast<const unsigned char*>(plugin_.module());
   const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
   const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
+  const IMAGE_DATA_DIRECTORY& directory =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_EXPORT];
   ASSERT_NE(directory.VirtualAddress, 0u);
-  const auto* exports = reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
+  const auto* exports =
+      reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(base + directory.VirtualAddress);
   const auto* names = reinterpret_cast<const DWORD*>(base + exports->AddressOfNames);
   std::set<std::string> found;
-  for (DWORD i = 0; i < exports->NumberOfNames; ++i) found.insert(reinterpret_cast<const char*>(base + names[i]));
+  for (DWORD i = 0; i < exports->NumberOfNames; ++i)
+    found.insert(reinterpret_cast<const char*>(base + names[i]));
   // The five of the C++ contract, then the C interface's.
   // clang-format off
   const std::set<std::string> expected = {

@@ -90,7 +90,8 @@ TEST(ModuleVersions, ShareTheProductAndDescribeEachFile) {
   VersionResource plugin("hollin.dll");
   VersionResource resources("resource.dll");
   ASSERT_TRUE(plugin.Found() && resources.Found());
-  for (const wchar_t* name : {L"ProductName", L"CompanyName", L"LegalCopyright", L"LegalTrademarks"}) {
+  for (const wchar_t* name :
+       {L"ProductName", L"CompanyName", L"LegalCopyright", L"LegalTrademarks"}) {
     SCOPED_TRACE(::testing::Message() << "text " << name);
     EXPECT_FALSE(plugin.Text(name).empty());
     EXPECT_EQ(resources.Text(name), plugin.Text(name));

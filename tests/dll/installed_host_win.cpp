@@ -32,8 +32,8 @@ std::intptr_t Keep(Hollin::MessageTrace m, Hollin::FormattedTrace f, Hollin::Err
 
 void Record(EventManagement::Event* event) {
   const auto& job = static_cast<const JobManagement::JobMessageEvent&>(*event);
-  seen.push_back({job.level, job.data.Module, job.data.ErrorCode, job.message,
-                  job.packedData.size()});
+  seen.push_back(
+      {job.level, job.data.Module, job.data.ErrorCode, job.message, job.packedData.size()});
 }
 
 // A host's own error record: message "host error", no parameters.

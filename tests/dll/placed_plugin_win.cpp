@@ -16,9 +16,8 @@ namespace PluginTest {
 std::wstring BuildFolder() {
   // Without "..", so that the paths built on it compare equal to the loader's module paths.
   wchar_t full[MAX_PATH * 4];
-  const DWORD length =
-      GetFullPathNameW((TestSupport::ProgramFolder() + L"..\\").c_str(), MAX_PATH * 4, full,
-                       nullptr);
+  const DWORD length = GetFullPathNameW((TestSupport::ProgramFolder() + L"..\\").c_str(),
+                                        MAX_PATH * 4, full, nullptr);
   EXPECT_GT(length, 0u);
   return std::wstring(full, length);
 }
@@ -45,7 +44,8 @@ void RemoveFolders(const std::wstring& parent, const std::wstring& pattern) {
   if (search == INVALID_HANDLE_VALUE) return;
   do {
     const std::wstring folder = parent + found.cFileName + L"\\";
-    for (const wchar_t* file : {L"hollin.dll", L"resource.dll"}) DeleteFileW((folder + file).c_str());
+    for (const wchar_t* file : {L"hollin.dll", L"resource.dll"})
+      DeleteFileW((folder + file).c_str());
     RemoveDirectoryW(folder.c_str());
   } while (FindNextFileW(search, &found));
   FindClose(search);
@@ -90,7 +90,8 @@ DWORD PlacedPlugin::LoadError() const {
     EXPECT_TRUE(FreeLibrary(module));
   }
   EXPECT_EQ(GetModuleHandleW(PluginPath().c_str()), nullptr) << "hollin.dll stays mapped";
-  EXPECT_EQ(GetModuleHandleW(ResourceLibraryPath().c_str()), nullptr) << "resource.dll stays mapped";
+  EXPECT_EQ(GetModuleHandleW(ResourceLibraryPath().c_str()), nullptr)
+      << "resource.dll stays mapped";
   return error;
 }
 

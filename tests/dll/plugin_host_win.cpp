@@ -65,11 +65,9 @@ LoadedPlugin::LoadedPlugin(const std::wstring& path) {
   using Windows::ExportedFunction;
   const HMODULE module = module_.Get();
   registerTraces = ExportedFunction<Hollin::RegisterTracesFunction>(module, "RegisterTraces");
-  unregisterTraces =
-      ExportedFunction<Hollin::UnregisterTracesFunction>(module, "UnregisterTraces");
+  unregisterTraces = ExportedFunction<Hollin::UnregisterTracesFunction>(module, "UnregisterTraces");
   setEventHandler = ExportedFunction<Hollin::SetEventHandlerFunction>(module, "SetEventHandler");
-  getLongErrorText =
-      ExportedFunction<Hollin::GetLongErrorTextFunction>(module, "GetLongErrorText");
+  getLongErrorText = ExportedFunction<Hollin::GetLongErrorTextFunction>(module, "GetLongErrorText");
   freeExtendedErrorText =
       ExportedFunction<Hollin::FreeExtendedErrorTextFunction>(module, "FreeExtendedErrorText");
   EXPECT_TRUE(registerTraces && unregisterTraces && setEventHandler && getLongErrorText &&

@@ -22,14 +22,15 @@ std::wstring ModulePath(HMODULE module);
 DWORD RunToExit(const std::wstring& executable, std::wstring commandLine);
 
 // Runs this test program once more as a child process with `--gtest_filter=<filter>` and the
-// environment variable `childFlag` set to 1, waits for it and returns its exit code as RunToExit does.
+// environment variable `childFlag` set to 1, waits for it and returns its exit code as RunToExit
+// does.
 DWORD RunChildTest(const std::wstring& filter, const wchar_t* childFlag);
 
 class LoadedPlugin {
  public:
   LoadedPlugin();  // loads hollin.dll and registers; a failure is a test failure
   explicit LoadedPlugin(const std::wstring& path);  // the same with the hollin.dll at `path`
-  ~LoadedPlugin() = default;  // FreeLibrary
+  ~LoadedPlugin() = default;                        // FreeLibrary
   LoadedPlugin(const LoadedPlugin&) = delete;
   LoadedPlugin& operator=(const LoadedPlugin&) = delete;
 

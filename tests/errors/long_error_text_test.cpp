@@ -16,11 +16,11 @@ namespace {
 
 using Common::Error;
 using Common::WideString;
-using TestSupport::CountingRecord;
-using TestSupport::HostParameter;
 using TestSupport::Block;
 using TestSupport::Caption;
+using TestSupport::CountingRecord;
 using TestSupport::Hex;
+using TestSupport::HostParameter;
 using TestSupport::kSeparator;
 using TestSupport::Lines;
 using TestSupport::LongText;
@@ -341,7 +341,8 @@ TEST_F(LongErrorTextTest, OneLineFormFoldsTheLineBreaks) {
   const WideString line = Common::OneLineErrorText(Handle(error));
   EXPECT_EQ(line.find_first_of(W("\r\n")), WideString::npos);
   WideString expected;
-  for (const WideString& part : TestSupport::SplitLines(Common::BuildLongErrorText(Handle(error)))) {
+  for (const WideString& part :
+       TestSupport::SplitLines(Common::BuildLongErrorText(Handle(error)))) {
     WideString folded = part == kSeparator ? W("|") : part;
     while (!folded.empty() && (folded.back() == '\r' || folded.back() == ' ')) folded.pop_back();
     if (folded.empty()) continue;

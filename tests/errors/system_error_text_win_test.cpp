@@ -79,8 +79,10 @@ TEST(WindowsErrorMessage, NativeStatusIsLookedUpInNtdll) {
     std::uint32_t code;
     std::uint32_t status;
   };
-  const Case cases[] = {{0x90000001, 0x80000001}, {0xD0000005, 0xC0000005},
-                        {0xD0000135, 0xC0000135}, {0x90070005, 0x80070005},
+  const Case cases[] = {{0x90000001, 0x80000001},
+                        {0xD0000005, 0xC0000005},
+                        {0xD0000135, 0xC0000135},
+                        {0x90070005, 0x80070005},
                         {0x90004005, 0x80004005}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -188,7 +190,7 @@ SystemCalls CallsOf(const std::function<void()>& run) {
     TestSupport::ImportPatch format("KERNEL32.dll", "FormatMessageW",
                                     reinterpret_cast<void*>(&RecordFormatMessage));
     TestSupport::ImportPatch release("KERNEL32.dll", "LocalFree",
-                                  reinterpret_cast<void*>(&RecordLocalFree));
+                                     reinterpret_cast<void*>(&RecordLocalFree));
     realFormatMessage = reinterpret_cast<decltype(&FormatMessageW)>(format.Original());
     realLocalFree = reinterpret_cast<decltype(&LocalFree)>(release.Original());
     if (realFormatMessage && realLocalFree) run();

@@ -1,7 +1,7 @@
 // Windows: the system's own message texts through FormatMessageW, to compare with.
 
-#include "errors/system_text_reference.h"
 #include "errors/system_text_reference_win.h"
+#include "errors/system_text_reference.h"
 
 #include <cstddef>
 

@@ -19,7 +19,7 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
   const struct {
     JobMessageEventData payload;
     const char* fields;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {{4, 14}, "<Module>4</Module><ErrorCode>14</ErrorCode>"},
       {{0, 0}, "<Module>0</Module><ErrorCode>0</ErrorCode>"},
@@ -32,10 +32,10 @@ TEST(PackJobMessageData, PacketHoldsModuleAndCodeInDecimal) {
   // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
-    EXPECT_EQ(Packed(c.payload),
-              std::string("\xEF\xBB\xBF") + "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" +
-                  "<XML_SERIALIZER><PackedObject>" + c.fields +
-                  "</PackedObject></XML_SERIALIZER>\r\n");
+    EXPECT_EQ(Packed(c.payload), std::string("\xEF\xBB\xBF") +
+                                     "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n" +
+                                     "<XML_SERIALIZER><PackedObject>" + c.fields +
+                                     "</PackedObject></XML_SERIALIZER>\r\n");
   }
 }
 

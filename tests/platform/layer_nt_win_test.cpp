@@ -39,7 +39,8 @@ TEST(LayerNT, OperationsSitInTheirSlots) {
     std::size_t actual;
     std::size_t expected;
   };
-#define HOLLIN_SLOT_ROW(name, slot) Row{#name, SlotOf(&LayerNT::name), slot}
+#define HOLLIN_SLOT_ROW(name, slot)                                                                \
+  Row { #name, SlotOf(&LayerNT::name), slot }
   // Every operation, in the order of the Windows functions it stands for.
   // clang-format off
   const Row rows[] = {

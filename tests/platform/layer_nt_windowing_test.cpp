@@ -82,7 +82,8 @@ const WindowingSlot kSlots[] = {
 
 TEST(LayerNTWindowing, ModulesAreMappedByTheFirstCallOfTheirSlots) {
   for (const WindowingSlot& row : kSlots) {
-    ASSERT_EQ(GetModuleHandleW(row.module), nullptr) << row.module << " mapped before any slot was called";
+    ASSERT_EQ(GetModuleHandleW(row.module), nullptr)
+        << row.module << " mapped before any slot was called";
   }
   LayerNT layer;
   for (const WindowingSlot& row : kSlots) {

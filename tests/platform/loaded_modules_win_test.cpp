@@ -26,8 +26,12 @@ std::string Narrow(const std::wstring& text) { return std::string(text.begin(), 
 // Each name is found exactly where GetModuleHandleW finds it, whatever its case, and a module
 // that is not loaded, or a name that only ends a loaded module's name, gives null.
 TEST(LoadedModules, FoundExactlyWhereGetModuleHandleFindsThem) {
-  const wchar_t* const names[] = {L"kernel32.dll", L"KERNEL32.DLL", L"ntdll.dll",
-                                  L"AdvApi32.dll",  L"rnel32.dll",   L"no-such-module.dll",
+  const wchar_t* const names[] = {L"kernel32.dll",
+                                  L"KERNEL32.DLL",
+                                  L"ntdll.dll",
+                                  L"AdvApi32.dll",
+                                  L"rnel32.dll",
+                                  L"no-such-module.dll",
                                   L"platform_test_library.dll"};
   constexpr std::size_t kCount = sizeof(names) / sizeof(names[0]);
   std::vector<HMODULE> found(kCount, reinterpret_cast<HMODULE>(0xDEADBEEF));

@@ -18,8 +18,10 @@ struct Row {
   void* (*slot)(const OptionalFunctions&);
 };
 
-#define HOLLIN_ROW(module, name) \
-  {module, #name, [](const OptionalFunctions& t) { return reinterpret_cast<void*>(t.name); }}
+#define HOLLIN_ROW(module, name)                                                                   \
+  {                                                                                                \
+    module, #name, [](const OptionalFunctions& t) { return reinterpret_cast<void*>(t.name); }      \
+  }
 
 // In the order of the table.
 const Row kRows[] = {

@@ -62,7 +62,7 @@ TEST(RegistryView, FlagFollowsSelectorAndWindowsVersion) {
     std::uint32_t selector;
     std::uint16_t version;
     std::uint32_t flag;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {0, win7, 0},         {0, xp, 0},          {0, win2000, 0},     {0, nt4, 0},
       {1, win7, 0x100},     {2, win7, 0x100},    {3, win7, 0x200},    {4, win7, 0},
@@ -146,8 +146,7 @@ TEST_F(RegistryKeyTest, ValuesReadAsWideText) {
        std::wstring(L"A\0B\0", 4)},
   };
   for (const Row& row : rows)
-    testKey.SetExactValue(row.name, row.type, row.data.data(),
-                          static_cast<DWORD>(row.data.size()));
+    testKey.SetExactValue(row.name, row.type, row.data.data(), static_cast<DWORD>(row.data.size()));
 
   RegistryKey key(HKEY_LOCAL_MACHINE, 0);
   for (const Row& row : rows) {
@@ -241,8 +240,8 @@ class RecordingLayer : public Windows::LayerNT {
     opens.emplace_back(options, desired);
     return LayerNT::RegOpenKeyExW(key, subKey, options, desired, result);
   }
-  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
-                           LPBYTE data, LPDWORD dataSize) override {
+  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                           LPDWORD dataSize) override {
     calls.push_back(data ? "query data" : "query size");
     return LayerNT::RegQueryValueExW(key, valueName, reserved, type, data, dataSize);
   }
@@ -268,7 +267,7 @@ TEST_F(RegistryKeyTest, EveryReadGoesThroughTheTable) {
     const char* operation;
     std::function<void()> read;
     Calls calls;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {"KeyExists", [&] { key.KeyExists(testKey.Path(), 0, true, nullptr); }, {"open"}},
       {"ReadRawValue",
@@ -313,7 +312,7 @@ TEST_F(RegistryKeyTest, OpensAskForTheirRightsPlusTheViewFlag) {
     std::uint32_t selector;
     std::function<void(const RegistryKey&)> read;
     Opens opens;
-  // clang-format off
+    // clang-format off
   } const rows[] = {
       {"KeyExists, read only", 0,
        [&](const RegistryKey& k) { k.KeyExists(path, 0, true, nullptr); }, {{0, read}}},
@@ -353,8 +352,8 @@ class ShrinkingValueLayer : public Windows::LayerNT {
  public:
   ShrinkingValueLayer(PlatformTest::PrivateRegistryKey& key, std::vector<unsigned char> smaller)
       : key_(key), smaller_(std::move(smaller)) {}
-  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type,
-                           LPBYTE data, LPDWORD dataSize) override {
+  LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                           LPDWORD dataSize) override {
     const LSTATUS status =
         LayerNT::RegQueryValueExW(key, valueName, reserved, type, data, dataSize);
     if (!data && type) {

@@ -19,8 +19,7 @@ bool KeyExists(const std::wstring& path) {
 }
 
 // The value's type and bytes as stored; type 0 and no bytes when it is absent.
-std::pair<DWORD, std::vector<unsigned char>> Stored(const std::wstring& path,
-                                                    const wchar_t* name) {
+std::pair<DWORD, std::vector<unsigned char>> Stored(const std::wstring& path, const wchar_t* name) {
   std::pair<DWORD, std::vector<unsigned char>> stored{0, {}};
   const Windows::ScopedRegistryKey key =
       PlatformTest::OpenRegistryKey(HKEY_LOCAL_MACHINE, path, KEY_READ);

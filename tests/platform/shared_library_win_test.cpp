@@ -160,8 +160,7 @@ TEST(SharedLibrary, SafeDirectoriesAreTheProgramsFolderAndTheSystemDirectory) {
 TEST(SharedLibrary, SafeDirectoriesLeaveOutTheWorkingDirectory) {
   const CurrentDirectory planted(TestSupport::ProgramFolder() + L"search-order");
   const std::wstring name = L"search_order_dependency.dll";
-  const Common::Error error =
-      RaisedBy([&] { Common::LoadSharedLibraryFromSafeDirectories(name); });
+  const Common::Error error = RaisedBy([&] { Common::LoadSharedLibraryFromSafeDirectories(name); });
   EXPECT_EQ(error.code(), 0x00000001u);
   EXPECT_EQ(WideToken(error), name);
   EXPECT_EQ(Common::Reason(error).GetNumber("code"), AsReason(ERROR_MOD_NOT_FOUND));
@@ -178,7 +177,8 @@ class LongPathTest : public ::testing::Test {
     ASSERT_NE(::GetTempPathW(MAX_PATH + 1, temp), 0u);
     wchar_t longTemp[1024] = {};
     ASSERT_NE(::GetLongPathNameW(temp, longTemp, 1024), 0u);
-    root = std::wstring(longTemp) + L"hollin-long-paths-" + std::to_wstring(::GetCurrentProcessId());
+    root =
+        std::wstring(longTemp) + L"hollin-long-paths-" + std::to_wstring(::GetCurrentProcessId());
     MakeFolder(root);
   }
 

@@ -11,9 +11,8 @@ namespace {
 
 TEST(DeliveryLoad, SixteenThreadsWhileTheHandlerComesAndGoes) {
   Plugin::StartProcessDelivery();
-  const PluginTest::LoadCounts counts =
-      PluginTest::RunTracingLoad({&Plugin::MessageTrace, &::SetEventHandler}, 16,
-                                 std::chrono::seconds(10));
+  const PluginTest::LoadCounts counts = PluginTest::RunTracingLoad(
+      {&Plugin::MessageTrace, &::SetEventHandler}, 16, std::chrono::seconds(10));
   Plugin::StopProcessDelivery();
   PluginTest::ExpectEveryEventOnce(counts);
 }

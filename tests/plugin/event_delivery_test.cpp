@@ -17,7 +17,7 @@ std::vector<std::uint32_t> seen;  // ErrorCode of each event, in arrival order
 int throwAtCall = -1;             // the handler call (0-based) that throws; negative: none
 std::uint32_t nestOnCode = 0;     // a handler call for this code traces code + 1000 first
 Hollin::EventHandler setFromHandler = nullptr;  // installed from inside the handler ...
-std::uint32_t setOnCode = 0;                     // ... on the call for this code
+std::uint32_t setOnCode = 0;                    // ... on the call for this code
 bool setRequested = false;
 
 JobMessageEvent MakeEvent(std::uint32_t code) {

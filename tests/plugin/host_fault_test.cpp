@@ -124,7 +124,8 @@ TEST_P(HostFaultTest, Flushes) {
     seen.clear();
     EXPECT_THROW(Plugin::ProcessDelivery().SetEventHandler(&FailingHandler), HostFailure);
     ASSERT_FALSE(seen.empty());
-    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), pending.begin())) << "the flush starts at the oldest";
+    EXPECT_TRUE(std::equal(seen.begin(), seen.end(), pending.begin()))
+        << "the flush starts at the oldest";
     EXPECT_TRUE(LockIsFree());
     Plugin::ProcessDelivery().SetEventHandler(nullptr);
   }
@@ -179,21 +180,21 @@ TEST_F(HostRecordFaultTest, OperationsThatThrow) {
     Codes events;  // what the call delivers once it succeeds
   } ways[] = {{"error trace to the handler", Way::kDelivered, {kErrorCode}},
               {"error trace into the queue", Way::kQueued, {kErrorCode}},
-              {"error trace from inside the handler", Way::kFromTheHandler,
+              {"error trace from inside the handler",
+               Way::kFromTheHandler,
                {kErrorTraceTrigger, kErrorCode}},
               {"GetLongErrorText", Way::kLongErrorText, {}}};
-  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber,
-                                  Operation::GetNarrow, Operation::GetWide, Operation::GetNames};
+  const Operation operations[] = {Operation::GetMessage, Operation::GetNumber, Operation::GetNarrow,
+                                  Operation::GetWide, Operation::GetNames};
   for (const auto& way : ways) {
     for (const Operation operation : operations) {
       for (const bool causeThrows : {false, true}) {
-        SCOPED_TRACE(::testing::Message() << way.what << ", operation "
-                                          << static_cast<int>(operation)
-                                          << (causeThrows ? " of the cause" : " of the error"));
+        SCOPED_TRACE(::testing::Message()
+                     << way.what << ", operation " << static_cast<int>(operation)
+                     << (causeThrows ? " of the cause" : " of the error"));
         TestSupport::CountingRecord cause(0x00030004, 2, HOLLIN_WIDE(""));
         cause.names = "p";
-        TestSupport::CountingRecord error(0x00010000 | kErrorCode, 1, HOLLIN_WIDE("error"),
-                                          &cause);
+        TestSupport::CountingRecord error(0x00010000 | kErrorCode, 1, HOLLIN_WIDE("error"), &cause);
         error.names = "q";
         TestSupport::CountingRecord& thrower = causeThrows ? cause : error;
         thrower.throwing = operation;

@@ -35,7 +35,9 @@ class PendingQueueTest : public ::testing::Test {
     Tracked::live = 0;
     Tracked::copiesUntilFailure = -1;
   }
-  void TearDown() override { EXPECT_EQ(Tracked::live, 0) << "every element destroyed exactly once"; }
+  void TearDown() override {
+    EXPECT_EQ(Tracked::live, 0) << "every element destroyed exactly once";
+  }
 
   static std::vector<int> Values(const Plugin::PendingQueue<Tracked>& queue) {
     std::vector<int> values;
@@ -53,7 +55,8 @@ TEST_F(PendingQueueTest, GrowsByOneAndAHalf) {
   std::vector<std::size_t> capacities;
   for (int i = 0; i < 30; ++i) {
     queue.Append(Tracked(i));
-    if (capacities.empty() || capacities.back() != queue.capacity()) capacities.push_back(queue.capacity());
+    if (capacities.empty() || capacities.back() != queue.capacity())
+      capacities.push_back(queue.capacity());
   }
   EXPECT_EQ(capacities, (std::vector<std::size_t>{1, 2, 3, 4, 6, 9, 13, 19, 28, 42}));
   std::vector<int> expected;

@@ -103,14 +103,19 @@ constexpr int kMaxSeen = 64;
 std::uint32_t seenCodes[kMaxSeen];
 int seenCount = 0;
 void Counting(EventManagement::Event* event) {
-  if (seenCount < kMaxSeen) seenCodes[seenCount] = static_cast<JobMessageEvent*>(event)->data.ErrorCode;
+  if (seenCount < kMaxSeen)
+    seenCodes[seenCount] = static_cast<JobMessageEvent*>(event)->data.ErrorCode;
   ++seenCount;
 }
-std::vector<std::uint32_t> Seen() { return std::vector<std::uint32_t>(seenCodes, seenCodes + seenCount); }
+std::vector<std::uint32_t> Seen() {
+  return std::vector<std::uint32_t>(seenCodes, seenCodes + seenCount);
+}
 
 // A host that keeps a copy of every event, as hosts do: its copies need memory.
 std::vector<JobMessageEvent> copies;
-void Copying(EventManagement::Event* event) { copies.push_back(*static_cast<JobMessageEvent*>(event)); }
+void Copying(EventManagement::Event* event) {
+  copies.push_back(*static_cast<JobMessageEvent*>(event));
+}
 
 // True when another thread can take the plug-in lock: it delivers one event to the handler.
 bool LockIsFree() {
@@ -135,7 +140,8 @@ std::vector<Hollin::TraceParameter> Parameters() {
 
 Error ChainOfThree() {
   Error first(1, 0x00010002, HOLLIN_WIDE("the first error's message, long enough for the heap"));
-  Error second = Common::MakePathError(2, 0x00140FA1, HOLLIN_WIDE("C:\\a\\path\\of\\some\\length.dll"));
+  Error second =
+      Common::MakePathError(2, 0x00140FA1, HOLLIN_WIDE("C:\\a\\path\\of\\some\\length.dll"));
   Common::SetReason(second, Common::MakeWindowsError(5));
   Common::SetReason(first, second);
   return first;
@@ -164,17 +170,21 @@ struct TraceCase {
 std::vector<TraceCase> TraceCases(const std::vector<Hollin::TraceParameter>& parameters,
                                   const Error& error) {
   return {
-      {"message", [](std::uint32_t code) {
+      {"message",
+       [](std::uint32_t code) {
          Plugin::MessageTrace(3, 7, code, HOLLIN_WIDE("a message long enough to need the heap"));
        },
        2},
-      {"formatted", [&parameters](std::uint32_t code) {
-         Plugin::FormattedTrace(4, 7, code, HOLLIN_WIDE("number {number}, text {text}, real {real}"),
+      {"formatted",
+       [&parameters](std::uint32_t code) {
+         Plugin::FormattedTrace(4, 7, code,
+                                HOLLIN_WIDE("number {number}, text {text}, real {real}"),
                                 parameters.data(), static_cast<std::int32_t>(parameters.size()));
        },
        2},
       // Errors made before the failing allocation, one per code used: only the trace may fail.
-      {"error", [error](std::uint32_t code) {
+      {"error",
+       [error](std::uint32_t code) {
          static const std::vector<Error> traced = [&error] {
            std::vector<Error> made;
            for (std::uint32_t c : {5u, 0x55u}) {
@@ -290,7 +300,8 @@ TEST_F(PluginWithoutMemory, TraceIntoTheQueue) {
         [] {
           Plugin::StartProcessDelivery();
           // Capacities 1, 2, 3, 4: the fifth append grows the storage.
-          for (std::uint32_t code = 1; code <= 4; ++code) Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
+          for (std::uint32_t code = 1; code <= 4; ++code)
+            Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
           seenCount = 0;
         },
         [&c] { c.trace(5); },
@@ -315,7 +326,8 @@ TEST_F(PluginWithoutMemory, FlushToAHandlerThatCopies) {
   ForEveryFailure(
       [] {
         Plugin::StartProcessDelivery();
-        for (std::uint32_t code = 1; code <= 3; ++code) Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
+        for (std::uint32_t code = 1; code <= 3; ++code)
+          Plugin::MessageTrace(3, 0, code, HOLLIN_WIDE("m"));
         copies.clear();
         copies.reserve(1);  // the growth of the host's own vector is among the failures too
       },
@@ -342,7 +354,8 @@ TEST_F(PluginWithoutMemory, FlushToAHandlerThatCopies) {
 void CountingC(const hollin_event* event, void* context) {
   hollin_event_view view;
   view.size = sizeof view;
-  if (hollin_event_read(event, &view) == HOLLIN_OK) static_cast<std::vector<std::uint32_t>*>(context)->push_back(view.code);
+  if (hollin_event_read(event, &view) == HOLLIN_OK)
+    static_cast<std::vector<std::uint32_t>*>(context)->push_back(view.code);
 }
 
 TEST_F(PluginWithoutMemory, CTracesReturnTheirStatus) {
@@ -412,7 +425,8 @@ TEST_F(PluginWithoutMemory, CErrorsReturnTheirStatus) {
   const char* const names[] = {"disk"};
   const hollin_char* const values[] = {HOLLIN_WIDE("E:")};
   hollin_error* made = nullptr;
-  ASSERT_EQ(hollin_error_make(0x00050012, HOLLIN_WIDE("full"), nullptr, names, values, 1, &made), HOLLIN_OK);
+  ASSERT_EQ(hollin_error_make(0x00050012, HOLLIN_WIDE("full"), nullptr, names, values, 1, &made),
+            HOLLIN_OK);
   using Call = std::function<std::int32_t()>;
   hollin_error* result = nullptr;
   hollin_char* text = nullptr;
@@ -467,7 +481,8 @@ TEST_F(PluginWithoutMemory, CreatingErrors) {
     ForEveryFailure([] {}, [&] { code = creation.second().code(); },
                     [&](const Attempt& attempt) {
                       EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "creation raised";
-                      EXPECT_EQ(code, attempt.failureHappened ? kOutOfMemory : creation.second().code());
+                      EXPECT_EQ(code,
+                                attempt.failureHappened ? kOutOfMemory : creation.second().code());
                     },
                     [] {});
   }
@@ -484,41 +499,46 @@ TEST_F(PluginWithoutMemory, PackingAndUnpacking) {
 
   std::vector<unsigned char> packed;
   bool packedNull = false;
-  ForEveryFailure([&] { packed.reserve(expected.size()); }, [&] {
-        std::uint32_t length = 99;
-        unsigned char* bytes = Common::PackError(error, length);
-        packedNull = bytes == nullptr && length == 0;
-        if (bytes) packed.assign(bytes, bytes + length);  // into the room reserved before
-        delete[] bytes;
-      },
-      [&](const Attempt& attempt) {
-        EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "packing raised";
-        if (attempt.failureHappened) {
-          EXPECT_TRUE(packedNull) << "packing without memory gives null and length 0";
-        } else {
-          EXPECT_EQ(packed, expected);
-        }
-      },
-      [&] { packed = std::vector<unsigned char>(); });
+  ForEveryFailure([&] { packed.reserve(expected.size()); },
+                  [&] {
+                    std::uint32_t length = 99;
+                    unsigned char* bytes = Common::PackError(error, length);
+                    packedNull = bytes == nullptr && length == 0;
+                    if (bytes)
+                      packed.assign(bytes, bytes + length);  // into the room reserved before
+                    delete[] bytes;
+                  },
+                  [&](const Attempt& attempt) {
+                    EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "packing raised";
+                    if (attempt.failureHappened) {
+                      EXPECT_TRUE(packedNull) << "packing without memory gives null and length 0";
+                    } else {
+                      EXPECT_EQ(packed, expected);
+                    }
+                  },
+                  [&] { packed = std::vector<unsigned char>(); });
 
   const std::vector<std::uint32_t> codes = {0x00010002, 0x00140FA1, 0xFFF0};
   std::vector<std::uint32_t> decoded;
   decoded.reserve(codes.size());
-  ForEveryFailure([&] { decoded.clear(); }, [&] {
-        const Error unpacked = Common::UnpackError(expected.data(), static_cast<std::uint32_t>(expected.size()));
-        for (Error e = unpacked; !e.IsEmpty() && decoded.size() < codes.size(); e = Common::Reason(e))
-          decoded.push_back(e.code());
-      },
-      [&](const Attempt& attempt) {
-        EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "unpacking raised";
-        ASSERT_LE(decoded.size(), codes.size());
-        EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), codes.begin()))
-            << "the entries before the failure, as they were packed";
-        if (!attempt.failureHappened) {
-          EXPECT_EQ(decoded, codes);
-        }
-      },
-      [] {});
+  ForEveryFailure([&] { decoded.clear(); },
+                  [&] {
+                    const Error unpacked = Common::UnpackError(
+                        expected.data(), static_cast<std::uint32_t>(expected.size()));
+                    for (Error e = unpacked; !e.IsEmpty() && decoded.size() < codes.size();
+                         e = Common::Reason(e))
+                      decoded.push_back(e.code());
+                  },
+                  [&](const Attempt& attempt) {
+                    EXPECT_EQ(attempt.outcome, Outcome::kCompleted) << "unpacking raised";
+                    ASSERT_LE(decoded.size(), codes.size());
+                    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), codes.begin()))
+                        << "the entries before the failure, as they were packed";
+                    if (!attempt.failureHappened) {
+                      EXPECT_EQ(decoded, codes);
+                    }
+                  },
+                  [] {});
 }
 
 // A packet is written whole, or the failure leaves as the serializer's no-memory error (a node
@@ -547,7 +567,9 @@ TEST_F(PluginWithoutMemory, WritingAPacket) {
                       if (attempt.outcome != Outcome::kCompleted) {
                         ExpectMemoryFailure(attempt);
                       } else {
-                        EXPECT_EQ(std::string(written.begin(), written.end()), std::string(expected.begin(), expected.end())) << "a packet written despite a failure";
+                        EXPECT_EQ(std::string(written.begin(), written.end()),
+                                  std::string(expected.begin(), expected.end()))
+                            << "a packet written despite a failure";
                       }
                     },
                     [&] { written = std::vector<unsigned char>(); });
@@ -556,15 +578,19 @@ TEST_F(PluginWithoutMemory, WritingAPacket) {
   JobManagement::PackJobMessageData({5, 18}, packed);
   const std::vector<unsigned char> expectedIdentity = packed;
   std::vector<unsigned char> identity;
-  ForEveryFailure([&] { identity.clear(); }, [&] { JobManagement::PackJobMessageData({5, 18}, identity); },
-      [&](const Attempt& attempt) {
-        if (attempt.outcome != Outcome::kCompleted) {
-          ExpectMemoryFailure(attempt);
-        } else {
-          EXPECT_EQ(identity, expectedIdentity) << "an identity packed despite a failure";
-        }
-      },
-      [&] { identity = std::vector<unsigned char>(); });
+  ForEveryFailure([&] { identity.clear(); },
+                  [&] {
+                    JobManagement::PackJobMessageData({5, 18}, identity);
+                  },
+                  [&](const Attempt& attempt) {
+                    if (attempt.outcome != Outcome::kCompleted) {
+                      ExpectMemoryFailure(attempt);
+                    } else {
+                      EXPECT_EQ(identity, expectedIdentity)
+                          << "an identity packed despite a failure";
+                    }
+                  },
+                  [&] { identity = std::vector<unsigned char>(); });
 }
 
 // The long text is built whole or not at all.

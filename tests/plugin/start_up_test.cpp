@@ -60,7 +60,8 @@ TEST(StartUpSequence, FailureIsReportedBeforeTheUndo) {
   EXPECT_EQ(journal, "+a!second:out of luck-a");
   // A sound start reports nothing.
   journal.clear();
-  Plugin::StartUpSequence sound(steps, 1, [](const Plugin::StartUpStep&) noexcept { journal += "!"; });
+  Plugin::StartUpSequence sound(steps, 1,
+                                [](const Plugin::StartUpStep&) noexcept { journal += "!"; });
   EXPECT_TRUE(sound.Start());
   sound.Stop();
   EXPECT_EQ(journal, "+a-a");

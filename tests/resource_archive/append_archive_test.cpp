@@ -41,9 +41,9 @@ int RunCommand(const std::string& command) {
 class AppendArchiveTool : public testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() /
-             ("append-archive-test-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder =
+        fs::temp_directory_path() / ("append-archive-test-" + std::to_string(::getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(folder / "sub");
     module = folder / "module.dll";
     moduleBytes = "MZ" + ResourceTest::Noise(3000, 5);

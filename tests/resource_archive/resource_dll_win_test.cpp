@@ -88,9 +88,8 @@ class ResourceDll : public testing::Test {
     wchar_t temp[MAX_PATH];
     ::GetTempPathW(MAX_PATH, temp);
     const std::string test = testing::UnitTest::GetInstance()->current_test_info()->name();
-    folder = std::wstring(temp) + L"resource-dll-test-" +
-             std::to_wstring(::GetCurrentProcessId()) + L"-" +
-             std::wstring(test.begin(), test.end());
+    folder = std::wstring(temp) + L"resource-dll-test-" + std::to_wstring(::GetCurrentProcessId()) +
+             L"-" + std::wstring(test.begin(), test.end());
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
   }
   void TearDown() override {
@@ -106,8 +105,8 @@ class ResourceDll : public testing::Test {
                                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
       EXPECT_TRUE(file.IsValid());
       DWORD done = 0;
-      EXPECT_TRUE(::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done,
-                              nullptr));
+      EXPECT_TRUE(
+          ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr));
     }
     written.push_back(path);
     return path;

@@ -180,9 +180,9 @@ TEST_F(ResourceFiles, OnlyReadableMembersOpenAndTheFailureSaysWhy) {
 
 TEST_F(ResourceFiles, StringsLoadOnlyFromAWholeGoodDocument) {
   // "resource" holding one string "key" = "value".
-  const std::string document = std::string("BXML\x01\x01\x00\x08resource\x00\x02\x00", 19) +
-                               std::string("\x01\x06string\x01\x02\x04name\x03key\x01\x05value\x00",
-                                           27);
+  const std::string document =
+      std::string("BXML\x01\x01\x00\x08resource\x00\x02\x00", 19) +
+      std::string("\x01\x06string\x01\x02\x04name\x03key\x01\x05value\x00", 27);
   FixtureArchive archive;
   archive.prefix = "MZ";
   archive.members = {{"resource.xml", document, true}};

@@ -117,8 +117,8 @@ TEST(ResourceStrings, OnlyNamedLeafStringsBelowTheRootCount) {
 // recurses.
 TEST(ResourceStrings, DeepNestingIsReadWithoutRecursion) {
   constexpr int kDepth = 1000000;
-  Bytes document = {'B', 'X', 'M', 'L', 1, 1, 0, 8, 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e',
-                    0, 3, 0};
+  Bytes document = {'B', 'X', 'M', 'L', 1,   1,   0, 8, 'r', 'e',
+                    's', 'o', 'u', 'r', 'c', 'e', 0, 3, 0};
   const Bytes first = {1, 6, 'd', 'e', 'e', 'p', 'e', 'r', 0, 2, 0};
   document.insert(document.end(), first.begin(), first.end());
   for (int depth = 1; depth < kDepth; ++depth) {
@@ -126,8 +126,8 @@ TEST(ResourceStrings, DeepNestingIsReadWithoutRecursion) {
     document.insert(document.end(), again.begin(), again.end());
   }
   document.insert(document.end(), kDepth, 0);  // the text after each child, the root's included
-  const Bytes last = {2, 6, 's', 't', 'r', 'i', 'n', 'g', 1, 3, 4, 'n', 'a', 'm', 'e',
-                      5, 'a', 'f', 't', 'e', 'r', 1, 5, 'f', 'o', 'u', 'n', 'd', 0};
+  const Bytes last = {2, 6,   's', 't', 'r', 'i', 'n', 'g', 1,   3,   4,   'n', 'a', 'm', 'e',
+                      5, 'a', 'f', 't', 'e', 'r', 1,   5,   'f', 'o', 'u', 'n', 'd', 0};
   document.insert(document.end(), last.begin(), last.end());
   ResourceStrings strings;
   ASSERT_TRUE(Parse(strings, document));
@@ -148,11 +148,9 @@ TEST(ResourceStrings, EveryTruncationRefusesTheDocument) {
 
 TEST(ResourceStrings, MalformedDocumentsAreRefusedWhole) {
   // "resource" with one child "string" name="n" holding "v", as the writer lays it out.
-  const Bytes good = {'B', 'X', 'M', 'L', 1, 1,
-                      0, 8, 'r', 'e', 's', 'o', 'u', 'r', 'c', 'e', 0, 2, 0,
-                      1, 6, 's', 't', 'r', 'i', 'n', 'g', 1, 2, 4, 'n', 'a', 'm', 'e', 1, 'n',
-                      1, 1, 'v',
-                      0};
+  const Bytes good = {'B', 'X', 'M', 'L', 1,   1,   0, 8,   'r', 'e', 's', 'o', 'u', 'r',
+                      'c', 'e', 0,   2,   0,   1,   6, 's', 't', 'r', 'i', 'n', 'g', 1,
+                      2,   4,   'n', 'a', 'm', 'e', 1, 'n', 1,   1,   'v', 0};
   ResourceStrings strings;
   ASSERT_TRUE(Parse(strings, good));
   ASSERT_NE(strings.Find("n"), nullptr);

@@ -17,8 +17,8 @@ namespace {
 // serves every case of a test.
 bool Fails(const char* exportName) {
   char steered[64] = {};
-  const DWORD length = ::GetEnvironmentVariableA("HOLLIN_FAILING_RESOURCE_EXPORT", steered,
-                                                 sizeof steered);
+  const DWORD length =
+      ::GetEnvironmentVariableA("HOLLIN_FAILING_RESOURCE_EXPORT", steered, sizeof steered);
   return length > 0 && length < sizeof steered && std::strcmp(steered, exportName) == 0;
 }
 

@@ -153,8 +153,8 @@ TEST(ZipArchive, FindsEachMemberByExactNameAndTheFirstOfTwo) {
   }
   MemberLocation location;
   std::int32_t systemError = 0;
-  for (const std::string& missing : std::vector<std::string>{
-           "HOLLIN.MSG", "hollin.ms", "", std::string("hollin.msg\0x", 12)}) {
+  for (const std::string& missing :
+       std::vector<std::string>{"HOLLIN.MSG", "hollin.ms", "", std::string("hollin.msg\0x", 12)}) {
     SCOPED_TRACE(missing);
     EXPECT_EQ(directory.Locate(exact.source, missing, location, systemError),
               ArchiveFault::kNotFound);
@@ -483,9 +483,9 @@ TEST(ZipArchive, BytesAfterTheEndRecordOfAnUnsignedFile) {
     EXPECT_STREQ(Name(ReadDirectory(bare + c.after)), Name(c.expected));
   }
   // A ZIP file of its own ends with its end record.
-  EXPECT_STREQ(Name(ReadDirectory(bare.substr(9) + std::string(1, '\0'),
-                                  ArchivePlacement::kWholeFile)),
-               Name(ArchiveFault::kBytesAfterArchive));
+  EXPECT_STREQ(
+      Name(ReadDirectory(bare.substr(9) + std::string(1, '\0'), ArchivePlacement::kWholeFile)),
+      Name(ArchiveFault::kBytesAfterArchive));
 }
 
 TEST(ZipArchive, AZipFileOfItsOwnMustStartAtTheFilesStart) {
@@ -613,8 +613,7 @@ TEST(ZipArchive, DataThatContradictsItsEntryIsRefusedBeforeAnyByte) {
       FixtureMember member{"member.bin", c.data, c.deflate};
       c.edit(member);
       std::string contents;
-      EXPECT_STREQ(Name(ReadMember(OneMember(member).Build(), contents, chunk)),
-                   Name(c.expected));
+      EXPECT_STREQ(Name(ReadMember(OneMember(member).Build(), contents, chunk)), Name(c.expected));
       EXPECT_EQ(contents.size(), 0u);
     }
   }

@@ -75,7 +75,6 @@ class ResourceTest : public ::testing::Test {
   // the test.
   void SetBesideTestProgram(bool present);
 
-
  private:
   PlatformTest::SavedRegistryValue registry_;
   std::wstring previousDirectory_;

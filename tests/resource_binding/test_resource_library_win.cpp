@@ -80,7 +80,15 @@ const unsigned char kPackedReadError[] = {
 // clang-format on
 
 // How each file of the made-up archive behaves.
-enum class Failure { kNone, kReadWithError, kReadWithDamagedError, kRead, kSize, kSizeLeaving7, kRewind };
+enum class Failure {
+  kNone,
+  kReadWithError,
+  kReadWithDamagedError,
+  kRead,
+  kSize,
+  kSizeLeaving7,
+  kRewind
+};
 
 struct File {
   const char* name;
@@ -192,11 +200,8 @@ READ_EXPORT unsigned char ReadResourceFileApi(FileHandle file, void* buffer, std
       std::memcpy(buffer, kContent, 3);
       *got = 3;
       return 0;
-    case Failure::kRead:
-      *got = 0;
-      return 0;
-    default:
-      break;
+    case Failure::kRead: *got = 0; return 0;
+    default: break;
   }
   const std::uint64_t left = kContentSize - open.position;
   const std::uint64_t delivered = count < left ? count : left;
@@ -209,14 +214,9 @@ READ_EXPORT unsigned char ReadResourceFileApi(FileHandle file, void* buffer, std
 LIBRARY_EXPORT unsigned char SizeResourceFileApi(FileHandle file, std::uint64_t* size) {
   Log(L"SizeResourceFileApi(" + std::to_wstring(*size) + L")");
   switch (static_cast<OpenFile*>(file)->failure) {
-    case Failure::kSize:
-      return 0;
-    case Failure::kSizeLeaving7:
-      *size = 7;
-      return 0;
-    default:
-      *size = kContentSize;
-      return 1;
+    case Failure::kSize: return 0;
+    case Failure::kSizeLeaving7: *size = 7; return 0;
+    default: *size = kContentSize; return 1;
   }
 }
 
@@ -240,8 +240,7 @@ FILE_ERROR_EXPORT unsigned char GetResourceFileErrorApi(FileHandle file, unsigne
       std::memset(buffer, 'x', kResourceErrorBufferSize);
       buffer[0] = 0x01;
       return 1;
-    default:
-      return 0;
+    default: return 0;
   }
 }
 
@@ -251,20 +250,25 @@ LIBRARY_EXPORT void CloseResourceFileApi(FileHandle file) {
 }
 
 // The exports have exactly the types that the plug-in binds them as.
-static_assert(std::is_same<decltype(&CreateResourceLoaderApi), CreateResourceLoaderFunction>::value);
+static_assert(
+    std::is_same<decltype(&CreateResourceLoaderApi), CreateResourceLoaderFunction>::value);
 static_assert(std::is_same<decltype(&ValidResourceLoaderApi), ValidResourceLoaderFunction>::value);
-static_assert(std::is_same<decltype(&StringResourceLoaderApi), StringResourceLoaderFunction>::value);
+static_assert(
+    std::is_same<decltype(&StringResourceLoaderApi), StringResourceLoaderFunction>::value);
 static_assert(std::is_same<decltype(&CommonStringResourceLoaderApi),
                            CommonStringResourceLoaderFunction>::value);
 static_assert(std::is_same<decltype(&FreeResourceLoaderApi), FreeResourceLoaderFunction>::value);
-static_assert(std::is_same<decltype(&InitResourceDataFileApi), InitResourceDataFileFunction>::value);
-static_assert(std::is_same<decltype(&CloseResourceDataFileApi), CloseResourceDataFileFunction>::value);
+static_assert(
+    std::is_same<decltype(&InitResourceDataFileApi), InitResourceDataFileFunction>::value);
+static_assert(
+    std::is_same<decltype(&CloseResourceDataFileApi), CloseResourceDataFileFunction>::value);
 static_assert(std::is_same<decltype(&OpenResourceFileExtApi), OpenResourceFileFunction>::value);
 static_assert(std::is_same<decltype(&OpenResourceFileZipApi), OpenResourceFileFunction>::value);
 static_assert(std::is_same<decltype(&ReadResourceFileApi), ReadResourceFileFunction>::value);
 static_assert(std::is_same<decltype(&SizeResourceFileApi), SizeResourceFileFunction>::value);
 static_assert(std::is_same<decltype(&RewindResourceFileApi), RewindResourceFileFunction>::value);
-static_assert(std::is_same<decltype(&GetResourceFileErrorApi), GetResourceFileErrorFunction>::value);
+static_assert(
+    std::is_same<decltype(&GetResourceFileErrorApi), GetResourceFileErrorFunction>::value);
 static_assert(std::is_same<decltype(&CloseResourceFileApi), CloseResourceFileFunction>::value);
 
 // For the tests, outside the library's own exports: the calls since the last clear, separated

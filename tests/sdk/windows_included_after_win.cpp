@@ -1,7 +1,7 @@
 // Windows: a host that includes <windows.h> after the library's headers, the C++ one before
 // the C one.
-#include "hollin/host.h"
 #include "hollin/hollin.h"
+#include "hollin/host.h"
 
 #include <windows.h>
 
@@ -9,4 +9,6 @@
 
 #include "header_order_cases_win.inc"
 
-PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedAfter)() { return ReadMessages(); }
+PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedAfter)() {
+  return ReadMessages();
+}

@@ -8,4 +8,6 @@
 
 #include "header_order_cases_win.inc"
 
-PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedFirst)() { return ReadMessages(); }
+PublicHeaders::Messages PublicHeaders::HOLLIN_HEADER_CASE(WindowsIncludedFirst)() {
+  return ReadMessages();
+}

@@ -33,7 +33,7 @@ TEST(Base64, Rfc4648TestVectors) {
   const struct {
     const char* input;
     const char* output;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},        {"foo", "Zm9v"},
       {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
@@ -49,7 +49,7 @@ TEST(Base64, EveryDigitAndBothPaddingsOfHighBytes) {
   const struct {
     std::vector<unsigned char> input;
     const char* output;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {{0x00, 0x00, 0x00}, "AAAA"},
       {{0xFF, 0xFF, 0xFF}, "////"},

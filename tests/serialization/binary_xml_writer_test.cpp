@@ -90,7 +90,7 @@ TEST(BinaryXmlWriter, LengthPrefixesAtTheSevenBitBoundaries) {
   const struct {
     std::size_t length;
     std::string prefix;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {0, Bytes({0x00})},          {1, Bytes({0x01})},
       {127, Bytes({0x7F})},        {128, Bytes({0x80, 0x01})},
@@ -114,7 +114,8 @@ TEST(BinaryXmlWriter, AttributeCountAboveAByteIsRecordedAndEndsTheDocument) {
     const char* what;
     int count;
     bool written;
-  } cases[] = {{"255 attributes", 255, true}, {"256 attributes", 256, false},
+  } cases[] = {{"255 attributes", 255, true},
+               {"256 attributes", 256, false},
                {"1000 attributes", 1000, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,9 +21,9 @@ using Common::WideString;
 
 // The characters that the writers treat specially, ASCII around them, and non-ASCII of every
 // UTF-8 length that XML carries.
-const WideChar kAlphabet[] = {' ', ' ', ' ', '\t', '\n', '\n', '\r', '<', '&', '"', '>', ']',
-                              '\'', '-', '-', 'a', 'b', 'Z', '0', '!', 0x00E9, 0x07FF, 0x0800,
-                              0x20AC, 0x4E2D, 0xE000, 0xFFFD};
+const WideChar kAlphabet[] = {' ', ' ', ' ',    '\t',   '\n',   '\n',   '\r',   '<',    '&',
+                              '"', '>', ']',    '\'',   '-',    '-',    'a',    'b',    'Z',
+                              '0', '!', 0x00E9, 0x07FF, 0x0800, 0x20AC, 0x4E2D, 0xE000, 0xFFFD};
 const char* const kElementNames[] = {"a", "B", "item", "x-y", "_n", "n.1", "version", "!--"};
 const char* const kAttributeNames[] = {"version", "a", "b", "id", "z9", "x-y"};
 
@@ -63,8 +63,8 @@ class TreeMaker {
     if (node.name == "!--") return;
     const std::size_t childCount = depth < 4 ? Below(5) : 0;
     for (std::size_t i = 0; i < childCount; ++i) {
-      PacketNode& child =
-          node.AppendChild(std::make_unique<PacketNode>(kElementNames[Below(std::size(kElementNames))]));
+      PacketNode& child = node.AppendChild(
+          std::make_unique<PacketNode>(kElementNames[Below(std::size(kElementNames))]));
       Fill(child, depth + 1);
       node.texts.back() = Text();
     }
@@ -114,7 +114,11 @@ TEST(PacketRoundTrip, ReadersRejectWhatIsWrong) {
   const auto read = ReadXmlText("<XML_SERIALIZER>a  b</XML_SERIALIZER>", failure);
   ASSERT_NE(read, nullptr) << failure;
   EXPECT_NE(Difference(*tree, *read), "");
-  EXPECT_EQ(ReadBinaryXml(std::string("BXML\x01\x01\x00\x05" "ab", 10), failure), nullptr);
+  EXPECT_EQ(ReadBinaryXml(std::string("BXML\x01\x01\x00\x05"
+                                      "ab",
+                                      10),
+                          failure),
+            nullptr);
 }
 
 }  // namespace

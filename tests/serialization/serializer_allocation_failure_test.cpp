@@ -102,7 +102,8 @@ TEST(SerializerWithoutMemory, TreeUnwoundWhileMemoryIsOutFreesItselfWithoutAlloc
     Serialization::XMLPacketSerializer serializer(Serialization::kNoXmlDeclaration);
     for (int depth = 0; depth < 3; ++depth) {
       serializer.BeginObject(MetaInfo("A"));
-      for (std::uint32_t field = 0; field < 5; ++field) serializer.WriteUInt32(MetaInfo("B"), field);
+      for (std::uint32_t field = 0; field < 5; ++field)
+        serializer.WriteUInt32(MetaInfo("B"), field);
     }
     failing.emplace(0);
     serializer.WriteBytes(MetaInfo("C"), bytes);
@@ -123,7 +124,8 @@ TEST(SerializerWithoutMemory, PackJobMessageDataNeedsTheHeapOnlyForThePacketAndK
   EXPECT_EQ(target, (std::vector<unsigned char>{1, 2, 3}));
   JobManagement::PackJobMessageData({4, 14}, target);
   const std::string packet(target.begin(), target.end());
-  EXPECT_NE(packet.find("<Module>4</Module><ErrorCode>14</ErrorCode>"), std::string::npos) << packet;
+  EXPECT_NE(packet.find("<Module>4</Module><ErrorCode>14</ErrorCode>"), std::string::npos)
+      << packet;
 }
 
 // A call whose memory cannot be had ends alike in the serializer that writes as it goes and in
@@ -154,7 +156,8 @@ TEST(SerializersWithoutMemory, FailedCallEndsAlikeAndLeavesTheSameDocument) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    for (const std::uint32_t flags : {0u, static_cast<std::uint32_t>(Serialization::kIndentedXml)}) {
+    for (const std::uint32_t flags :
+         {0u, static_cast<std::uint32_t>(Serialization::kIndentedXml)}) {
       SerializationTest::BothSerializers both(flags);
       both.Begin("A").Number("C", 1);
       both.Do([&](Serializer& s) {

@@ -21,8 +21,8 @@ void RunOnSmallStack(std::size_t stackBytes, const std::function<void()>& work) 
   ASSERT_EQ(pthread_attr_init(&attributes), 0);
   ASSERT_EQ(pthread_attr_setstacksize(&attributes, stackBytes), 0);
   pthread_t thread;
-  const int created = pthread_create(&thread, &attributes, &RunWork,
-                                     const_cast<std::function<void()>*>(&work));
+  const int created =
+      pthread_create(&thread, &attributes, &RunWork, const_cast<std::function<void()>*>(&work));
   pthread_attr_destroy(&attributes);
   ASSERT_EQ(created, 0);
   pthread_join(thread, nullptr);

@@ -5,8 +5,8 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 
@@ -94,7 +94,8 @@ TEST(ValueText, DoubleKeepsItsPointUnderAHostLocaleWithADecimalComma) {
 #else
   const char* commaLocale = "de_DE.UTF-8";
 #endif
-  if (std::setlocale(LC_ALL, commaLocale) == nullptr) GTEST_SKIP() << commaLocale << " is not installed";
+  if (std::setlocale(LC_ALL, commaLocale) == nullptr)
+    GTEST_SKIP() << commaLocale << " is not installed";
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   const std::string underLocale = Printable(FixedDoubleText(1.5));

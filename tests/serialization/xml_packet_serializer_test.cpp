@@ -21,7 +21,9 @@ using Serialization::XMLPacketSerializer;
 
 constexpr std::uint32_t kInconsistent = 0x009C0001;
 
-Common::WideString W(const char* ascii) { return Common::WideString(ascii, ascii + std::strlen(ascii)); }
+Common::WideString W(const char* ascii) {
+  return Common::WideString(ascii, ascii + std::strlen(ascii));
+}
 
 TEST(XMLPacketSerializer, ObjectHoldingAFieldBuildsTheTree) {
   XMLPacketSerializer serializer(0);
@@ -48,12 +50,13 @@ TEST(XMLPacketSerializer, ObjectHoldingAFieldBuildsTheTree) {
 
 // The text each value write leaves in its element.
 TEST(XMLPacketSerializer, ValueTexts) {
-  const Common::Uuid uuid = {0x01234567, 0x89AB, 0x4CDE, {0x8F, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD}};
+  const Common::Uuid uuid = {
+      0x01234567, 0x89AB, 0x4CDE, {0x8F, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD}};
   const struct {
     const char* what;
     std::function<void(Serializer&, const MetaInfo&)> write;
     Common::WideString expected;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"bool true", [](Serializer& s, const MetaInfo& m) { s.WriteBool(m, true); }, W("1")},
       {"bool false", [](Serializer& s, const MetaInfo& m) { s.WriteBool(m, false); }, W("0")},
@@ -193,7 +196,11 @@ TEST(XMLPacketSerializer, FactoryFlagsChooseTheEncoding) {
     return AsString(serializer->GetPacket());
   };
   const std::string binary = std::string("BXML\x01\x01\x00\x0EXML_SERIALIZER\x00\x02\x00", 25) +
-                             std::string("\x01\x01" "A\x00\x02\x00\x02\x01" "B\x00\x01\x01" "7\x00\x00", 15);
+                             std::string("\x01\x01"
+                                         "A\x00\x02\x00\x02\x01"
+                                         "B\x00\x01\x01"
+                                         "7\x00\x00",
+                                         15);
   EXPECT_EQ(packet(Serialization::kBinaryXml), binary);
   EXPECT_EQ(packet(Serialization::kBinaryXml | 7), binary);
   EXPECT_EQ(packet(Serialization::kNoXmlDeclaration),
@@ -257,9 +264,9 @@ TEST(XMLPacketSerializer, CloseErrorInsideAValueWriteIsReportedAtLevel4) {
   if (actual == expected) return ::testing::AssertionSuccess();
   const auto difference =
       std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
-  return ::testing::AssertionFailure() << actual.size() << " bytes written, " << expected.size()
-                                       << " expected, first difference at "
-                                       << (difference.first - actual.begin());
+  return ::testing::AssertionFailure()
+         << actual.size() << " bytes written, " << expected.size()
+         << " expected, first difference at " << (difference.first - actual.begin());
 }
 
 std::string Repeated(const std::string& piece, int times) {
@@ -276,10 +283,12 @@ TEST(XMLPacketSerializer, DeepNestingIsWrittenOnTheDefaultWindowsStack) {
   // Each A above the innermost holds one child between two empty texts; the name is spelled
   // out once; every element's second text follows its child.
   const std::string binary = std::string("BXML\x01\x01\x00\x0E", 8) + "XML_SERIALIZER" +
-                             std::string("\x00\x02\x00\x01\x01" "A" "\x00\x02\x00", 9) +
+                             std::string("\x00\x02\x00\x01\x01"
+                                         "A"
+                                         "\x00\x02\x00",
+                                         9) +
                              Repeated(std::string("\x01\x00\x02\x00", 4), kDepth - 2) +
-                             std::string("\x01\x00\x01\x00", 4) +
-                             std::string(kDepth, '\x00');
+                             std::string("\x01\x00\x01\x00", 4) + std::string(kDepth, '\x00');
   const struct {
     const char* what;
     std::uint32_t flags;

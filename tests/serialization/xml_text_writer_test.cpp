@@ -44,15 +44,14 @@ TEST(XmlTextWriter, PackedObjectWithByteOrderMarkAndDeclaration) {
 }
 
 TEST(XmlTextWriter, IndentedOutputPutsEveryTagAndTextOnItsOwnLine) {
-  EXPECT_EQ(XmlOf(*NestedField(), Serialization::kIndentedXml),
-            kDeclaration +
-                "<XML_SERIALIZER>\r\n"
-                "\t<A>\r\n"
-                "\t\t<B>\r\n"
-                "\t\t\t7\r\n"
-                "\t\t</B>\r\n"
-                "\t</A>\r\n"
-                "</XML_SERIALIZER>\r\n");
+  EXPECT_EQ(XmlOf(*NestedField(), Serialization::kIndentedXml), kDeclaration +
+                                                                    "<XML_SERIALIZER>\r\n"
+                                                                    "\t<A>\r\n"
+                                                                    "\t\t<B>\r\n"
+                                                                    "\t\t\t7\r\n"
+                                                                    "\t\t</B>\r\n"
+                                                                    "\t</A>\r\n"
+                                                                    "</XML_SERIALIZER>\r\n");
 }
 
 TEST(XmlTextWriter, FlagsChooseByteOrderMarkAndDeclaration) {
@@ -146,7 +145,7 @@ TEST(XmlTextWriter, LongValuesEscapeAsUnitByUnit) {
     Common::WideString value;
     std::string text;
     std::string attribute;
-  // clang-format off
+    // clang-format off
   } cases[] = {
       {"space opening the second block", HOLLIN_WIDE("abcdefgh ijklmnop"),
        "abcdefgh ijklmnop", "abcdefgh ijklmnop"},
@@ -172,9 +171,9 @@ TEST(XmlTextWriter, LongValuesEscapeAsUnitByUnit) {
     auto root = MakeRoot();
     AddChild(*root, "T", c.value);
     AddChild(*root, "E").attributes["v"] = c.value;
-    EXPECT_EQ(XmlOf(*root, Serialization::kNoXmlDeclaration),
-              "<XML_SERIALIZER><T>" + c.text + "</T><E v=\"" + c.attribute +
-                  "\" /></XML_SERIALIZER>\r\n");
+    EXPECT_EQ(XmlOf(*root, Serialization::kNoXmlDeclaration), "<XML_SERIALIZER><T>" + c.text +
+                                                                  "</T><E v=\"" + c.attribute +
+                                                                  "\" /></XML_SERIALIZER>\r\n");
   }
 }
 

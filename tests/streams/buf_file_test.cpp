@@ -131,7 +131,8 @@ constexpr bool kSanitizerAllocator = false;
 #endif
 
 TEST(BufIfile, CopyThatCannotBeAllocatedThrowsTheAllocatorsException) {
-  if (kSanitizerAllocator) GTEST_SKIP() << "the sanitizer's allocator stops at an impossible allocation";
+  if (kSanitizerAllocator)
+    GTEST_SKIP() << "the sanitizer's allocator stops at an impossible allocation";
   const char bytes[] = "0123456789";
   // Without copying, the length is only recorded; with it, the block must be obtained first.
   buf_ifile<char> borrowed(bytes, std::uint64_t{1} << 62, false);
@@ -149,7 +150,8 @@ TYPED_TEST(BufIfileOfEither, CopyKeepsTheBytesOfConstruction) {
   buf_ifile<TypeParam> stream(source->data(), source->size(), true);
   (*source)[0] = 'X';
   delete source;  // the stream must not read it any more
-  EXPECT_EQ(ReadText(stream, 8), "ab\xE9" "d");
+  EXPECT_EQ(ReadText(stream, 8), "ab\xE9"
+                                 "d");
 }
 
 TYPED_TEST(BufIfileOfEither, NoCopyReadsTheCallersBytesAtEachRead) {

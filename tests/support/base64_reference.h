@@ -8,8 +8,7 @@
 namespace TestSupport {
 
 inline std::string ReferenceBase64(const unsigned char* data, std::size_t length) {
-  static const char alphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   const std::size_t bits = length * 8;
   for (std::size_t start = 0; start < bits; start += 6) {

@@ -18,8 +18,16 @@
 namespace TestSupport {
 
 // The seven operations in table order, then their count.
-enum class Operation { Destroy, Clone, GetMessage, GetNumber, GetNarrow, GetWide, GetNames,
-                       kCount };
+enum class Operation {
+  Destroy,
+  Clone,
+  GetMessage,
+  GetNumber,
+  GetNarrow,
+  GetWide,
+  GetNames,
+  kCount
+};
 
 // What one parameter answers; an absent text is answered with null.
 struct HostParameter {
@@ -129,12 +137,11 @@ struct LoopedChain {
   LoopedChain(std::size_t count, std::size_t loopsBackTo) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::string message = "record " + std::to_string(i);
-      records.push_back(std::make_unique<CountingRecord>(
-          static_cast<std::uint32_t>(0x00010001 + i), i + 1,
-          Hollin::WideString(message.begin(), message.end())));
+      records.push_back(
+          std::make_unique<CountingRecord>(static_cast<std::uint32_t>(0x00010001 + i), i + 1,
+                                           Hollin::WideString(message.begin(), message.end())));
     }
-    for (std::size_t i = 0; i + 1 < count; ++i)
-      records[i]->header.reason = &records[i + 1]->header;
+    for (std::size_t i = 0; i + 1 < count; ++i) records[i]->header.reason = &records[i + 1]->header;
     records.back()->header.reason = &records[loopsBackTo]->header;
   }
   Common::ErrorRecord& first() { return records.front()->header; }

@@ -28,7 +28,8 @@ void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attribut
   auto& state = *static_cast<ExpatState*>(data);
   PacketNode& element = state.current->AppendChild(std::make_unique<PacketNode>(name));
   for (const XML_Char** pair = attributes; *pair != nullptr; pair += 2) {
-    element.attributes[pair[0]] = Utf8ToWideOrMark(pair[1], std::char_traits<char>::length(pair[1]));
+    element.attributes[pair[0]] =
+        Utf8ToWideOrMark(pair[1], std::char_traits<char>::length(pair[1]));
   }
   state.current = &element;
 }
@@ -221,7 +222,6 @@ bool DecodeUtf8(const std::string& bytes, WideString& out) {
   return true;
 }
 
-
 std::unique_ptr<PacketNode> ReadXmlText(const std::string& document, std::string& failure) {
   ExpatState state;
   state.current = state.document.get();
@@ -279,7 +279,8 @@ std::unique_ptr<PacketNode> ExpectedFromUnindentedXml(const PacketNode& node) {
 
 std::unique_ptr<PacketNode> ExpectedFromBinaryXml(const PacketNode& node) {
   auto expected = std::make_unique<PacketNode>(node.name);
-  for (const auto& [name, value] : node.attributes) expected->attributes[name] = TruncatedAtNul(value);
+  for (const auto& [name, value] : node.attributes)
+    expected->attributes[name] = TruncatedAtNul(value);
   expected->texts.front() = TruncatedAtNul(node.texts.front());
   for (std::size_t i = 0; i < node.children.size(); ++i) {
     expected->AppendChild(ExpectedFromBinaryXml(*node.children[i]));
@@ -334,8 +335,8 @@ std::string Difference(const PacketNode& expected, const PacketNode& actual) {
   }
   for (std::size_t i = 0; i < expected.texts.size(); ++i) {
     if (expected.texts[i] != actual.texts[i]) {
-      return where + " text " + std::to_string(i) + " " + show(expected.texts[i]) +
-             " read as " + show(actual.texts[i]);
+      return where + " text " + std::to_string(i) + " " + show(expected.texts[i]) + " read as " +
+             show(actual.texts[i]);
     }
   }
   for (std::size_t i = 0; i < expected.children.size(); ++i) {

@@ -13,7 +13,7 @@ namespace {
 
 // The shortest leading part of `path` that names no key, empty when the whole path does.
 std::wstring FirstMissingKey(const std::wstring& path) {
-  for (std::size_t end = path.find(L'\\'); ; end = path.find(L'\\', end + 1)) {
+  for (std::size_t end = path.find(L'\\');; end = path.find(L'\\', end + 1)) {
     const std::wstring leading = path.substr(0, end);
     if (!RegistryKeyExists(HKEY_LOCAL_MACHINE, leading)) return leading;
     if (end == std::wstring::npos) return std::wstring();

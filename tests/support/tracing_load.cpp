@@ -66,7 +66,8 @@ LoadCounts RunTracingLoad(const TraceEntryPoints& entry, std::uint32_t threads,
   for (std::uint32_t t = 0; t < threads; ++t) {
     tracers.emplace_back([&entry, &stop, &counts, t] {
       std::uint32_t i = 0;
-      for (; !stop.load(std::memory_order_relaxed); ++i) entry.message(2, t, i, HOLLIN_WIDE("load"));
+      for (; !stop.load(std::memory_order_relaxed); ++i)
+        entry.message(2, t, i, HOLLIN_WIDE("load"));
       counts.traced[t] = i;
     });
   }

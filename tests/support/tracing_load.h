@@ -24,7 +24,7 @@ struct LoadCounts {
   std::uint64_t overlaps = 0;          // handler calls that began while another was running
   std::uint64_t identifiers = 0;       // arrivals, counted by their identifiers
   std::uint64_t distinctIdentifiers = 0;
-  std::uint64_t flushed = 0;           // arrivals that had waited in the queue for a handler
+  std::uint64_t flushed = 0;  // arrivals that had waited in the queue for a handler
   std::uint64_t handlerChanges = 0;
 };
 

@@ -60,7 +60,7 @@ std::string PeHeaders(bool wide, std::uint32_t directories) {
   const std::size_t optionalSize = (wide ? 112 : 96) + 16 * 8;
   Le(headers, 0x00004550, 4);
   Le(headers, wide ? 0x8664 : 0x014C, 2);  // machine
-  headers.append(2 + 4 + 4 + 4, '\0');      // sections, time stamp, symbols
+  headers.append(2 + 4 + 4 + 4, '\0');     // sections, time stamp, symbols
   Le(headers, optionalSize, 2);
   Le(headers, 0x2022, 2);  // characteristics: a DLL
   std::string optional(optionalSize, '\0');
@@ -69,7 +69,9 @@ std::string PeHeaders(bool wide, std::uint32_t directories) {
   return headers + optional;
 }
 
-std::size_t SecurityDirectoryAt(bool wide) { return kPeHeadersAt + 4 + 20 + (wide ? 112 : 96) + 4 * 8; }
+std::size_t SecurityDirectoryAt(bool wide) {
+  return kPeHeadersAt + 4 + 20 + (wide ? 112 : 96) + 4 * 8;
+}
 
 std::size_t SecurityDirectoryOf(const std::string& module) {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(module.at(at)); };
@@ -133,10 +135,10 @@ std::string FixtureArchive::Build() const {
     Le(directory, size, 4);
     Le(directory, m.name.size(), 2);
     Le(directory, m.centralExtra.size(), 2);
-    Le(directory, 0, 2);   // comment
-    Le(directory, 0, 2);   // disk
-    Le(directory, 0, 2);   // internal attributes
-    Le(directory, 0, 4);   // external attributes
+    Le(directory, 0, 2);  // comment
+    Le(directory, 0, 2);  // disk
+    Le(directory, 0, 2);  // internal attributes
+    Le(directory, 0, 4);  // external attributes
     Le(directory, offset, 4);
     directory += m.name;
     directory += m.centralExtra;

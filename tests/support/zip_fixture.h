@@ -23,8 +23,8 @@ struct FixtureMember {
   std::optional<std::uint32_t> size;
   std::optional<std::uint16_t> method;
   std::uint16_t flags = 0;
-  std::string centralExtra;           // extra field of the directory entry
-  std::optional<std::string> localName;  // the local header's name, when it differs
+  std::string centralExtra;                  // extra field of the directory entry
+  std::optional<std::string> localName;      // the local header's name, when it differs
   std::optional<std::uint16_t> localMethod;  // the local header's method, when it differs
   std::optional<std::uint16_t> localFlags;   // the local header's flags, when they differ
   // The local header's CRC-32 and sizes, when they differ from the declared ones.
@@ -32,7 +32,7 @@ struct FixtureMember {
   std::optional<std::uint32_t> localCompressedSize;
   std::optional<std::uint32_t> localSize;
   std::optional<std::uint32_t> localOffset;  // from the archive's start
-  std::string compressedData;          // replaces the real compressed bytes when non-empty
+  std::string compressedData;                // replaces the real compressed bytes when non-empty
 };
 
 struct FixtureArchive {

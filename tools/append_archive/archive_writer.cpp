@@ -20,8 +20,8 @@ struct Deflated {
 
 bool Deflate(const std::vector<unsigned char>& data, Deflated& out) {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8,
-                   Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) !=
+      Z_OK)
     return false;
   out.bytes.resize(deflateBound(&stream, static_cast<uLong>(data.size())));
   stream.next_in = const_cast<Bytef*>(data.data());
@@ -31,8 +31,7 @@ bool Deflate(const std::vector<unsigned char>& data, Deflated& out) {
   const int result = deflate(&stream, Z_FINISH);
   out.bytes.resize(stream.total_out);
   deflateEnd(&stream);
-  out.crc = static_cast<std::uint32_t>(
-      crc32(0, data.data(), static_cast<uInt>(data.size())));
+  out.crc = static_cast<std::uint32_t>(crc32(0, data.data(), static_cast<uInt>(data.size())));
   return result == Z_STREAM_END;
 }
 

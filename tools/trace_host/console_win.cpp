@@ -19,7 +19,8 @@ void Write(DWORD stream, const std::string& bytes) {
   }
   for (std::size_t at = 0; at < bytes.size();) {
     DWORD written = 0;
-    const DWORD chunk = static_cast<DWORD>(bytes.size() - at < (1u << 30) ? bytes.size() - at : 1u << 30);
+    const DWORD chunk =
+        static_cast<DWORD>(bytes.size() - at < (1u << 30) ? bytes.size() - at : 1u << 30);
     if (!WriteFile(handle, bytes.data() + at, chunk, &written, nullptr) || written == 0) return;
     at += written;
   }
@@ -32,9 +33,10 @@ void WriteError(const std::string& utf8) { Write(STD_ERROR_HANDLE, utf8); }
 
 bool ReadAll(const std::string& utf8Path, std::string& bytes, std::uint32_t& error) {
   const bool standardInput = utf8Path == "-";
-  const HANDLE file = standardInput ? GetStdHandle(STD_INPUT_HANDLE)
-                                    : CreateFileW(WideFromUtf8(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      standardInput ? GetStdHandle(STD_INPUT_HANDLE)
+                    : CreateFileW(WideFromUtf8(utf8Path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE || file == nullptr) {
     error = file == nullptr ? ERROR_INVALID_HANDLE : GetLastError();
     return false;
@@ -59,14 +61,16 @@ bool ReadAll(const std::string& utf8Path, std::string& bytes, std::uint32_t& err
 std::string WindowsErrorText(std::uint32_t error) {
   wchar_t* text = nullptr;
   const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   Hollin::WideString message(text ? text : L"", length);
   LocalFree(text);
-  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+  while (!message.empty() &&
+         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
     message.pop_back();
   }
-  return std::to_string(error) + ": " + (message.empty() ? "no text for this error" : ToUtf8(message));
+  return std::to_string(error) + ": " +
+         (message.empty() ? "no text for this error" : ToUtf8(message));
 }
 
 }  // namespace TraceHost

@@ -40,8 +40,10 @@ std::string PackedSummary(const std::vector<unsigned char>& bytes) {
   const PackedData packed = DecodePackedData(bytes);
   std::string text = Number(bytes.size()) + " bytes";
   if (packed.byteOrderMark) text += ", byte-order mark";
-  if (!packed.decoded) return text + ", not a PackedObject packet: " + Hex(bytes.data(), bytes.size());
-  return text + ", PackedObject Module " + Number(packed.module) + " ErrorCode " + Number(packed.errorCode);
+  if (!packed.decoded)
+    return text + ", not a PackedObject packet: " + Hex(bytes.data(), bytes.size());
+  return text + ", PackedObject Module " + Number(packed.module) + " ErrorCode " +
+         Number(packed.errorCode);
 }
 
 }  // namespace
@@ -53,7 +55,8 @@ std::string UtcDateTime(std::uint64_t seconds) {
   const std::int64_t z = days + 719468;
   const std::int64_t era = z / 146097;
   const unsigned dayOfEra = static_cast<unsigned>(z - era * 146097);
-  const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const unsigned yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
   const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
   const unsigned mp = (5 * dayOfYear + 2) / 153;
   const unsigned day = dayOfYear - (153 * mp + 2) / 5 + 1;
@@ -102,9 +105,10 @@ std::string HumanReadable(const JobManagement::JobMessageEvent& event, unsigned 
   std::string text = "event " + FormatUuid(event.id) + "  level " + Number(event.level) +
                      "  thread " + Number(thread) + "\n";
   text += "  time " + Number(event.timeStamp) + " (" + UtcDateTime(event.timeStamp) + " UTC)\n";
-  text += "  data Module " + Number(event.data.Module) + "  ErrorCode " + Number(event.data.ErrorCode) + "\n";
-  text += "  record version " + Number(event.recordVersion) + "  type group " + Number(event.typeGroup) +
-          "  type code " + Number(event.typeCode) + "\n";
+  text += "  data Module " + Number(event.data.Module) + "  ErrorCode " +
+          Number(event.data.ErrorCode) + "\n";
+  text += "  record version " + Number(event.recordVersion) + "  type group " +
+          Number(event.typeGroup) + "  type code " + Number(event.typeCode) + "\n";
   text += "  auxId1 " + Hex(event.auxId1, sizeof event.auxId1) + "  auxId2 " +
           Hex(event.auxId2, sizeof event.auxId2) + "\n";
   text += "  packedData " + PackedSummary(event.packedData) + "\n";
@@ -126,21 +130,24 @@ std::string HumanReadable(const JobManagement::JobMessageEvent& event, unsigned 
 
 std::string JsonLine(const JobManagement::JobMessageEvent& event, unsigned long thread) {
   std::string json = "{\"thread\":" + Number(thread) + ",\"id\":\"" + FormatUuid(event.id) + "\"";
-  json += ",\"recordVersion\":" + Number(event.recordVersion) + ",\"typeGroup\":" + Number(event.typeGroup) +
-          ",\"typeCode\":" + Number(event.typeCode) + ",\"level\":" + Number(event.level);
+  json += ",\"recordVersion\":" + Number(event.recordVersion) +
+          ",\"typeGroup\":" + Number(event.typeGroup) + ",\"typeCode\":" + Number(event.typeCode) +
+          ",\"level\":" + Number(event.level);
   json += ",\"auxId1\":\"" + Hex(event.auxId1, sizeof event.auxId1) + "\"";
-  json += ",\"timeStamp\":" + Number(event.timeStamp) + ",\"utc\":\"" + UtcDateTime(event.timeStamp) + "\"";
+  json += ",\"timeStamp\":" + Number(event.timeStamp) + ",\"utc\":\"" +
+          UtcDateTime(event.timeStamp) + "\"";
   json += ",\"auxId2\":\"" + Hex(event.auxId2, sizeof event.auxId2) + "\"";
   json += ",\"message\":" + JsonString(event.message);
   json += ",\"packedData\":" + PackedJson(event.packedData);
   json += ",\"properties\":{";
   bool first = true;
   for (const auto& property : event.properties) {
-    json += (first ? "" : ",") + JsonString(FromLatin1(property.first)) + ":" + JsonString(property.second);
+    json += (first ? "" : ",") + JsonString(FromLatin1(property.first)) + ":" +
+            JsonString(property.second);
     first = false;
   }
-  json += "},\"data\":{\"Module\":" + Number(event.data.Module) + ",\"ErrorCode\":" +
-          Number(event.data.ErrorCode) + "}}\n";
+  json += "},\"data\":{\"Module\":" + Number(event.data.Module) +
+          ",\"ErrorCode\":" + Number(event.data.ErrorCode) + "}}\n";
   return json;
 }
 

@@ -18,7 +18,8 @@ std::string LibraryBesideExecutable() {
 
 template <class Function>
 Function Export(void* module, const char* name) {
-  return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name)));
+  return reinterpret_cast<Function>(
+      reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(module), name)));
 }
 
 }  // namespace

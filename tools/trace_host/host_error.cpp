@@ -16,7 +16,8 @@ const HostRecord& Of(const Common::ErrorRecord* record) {
   return *reinterpret_cast<const HostRecord*>(record);
 }
 
-const ErrorParameter* Find(const Common::ErrorRecord* record, const char* name, ErrorParameter::Type type) {
+const ErrorParameter* Find(const Common::ErrorRecord* record, const char* name,
+                           ErrorParameter::Type type) {
   for (const ErrorParameter& parameter : Of(record).scripted.parameters) {
     if (parameter.name == name) return parameter.type == type ? &parameter : nullptr;
   }
@@ -27,7 +28,9 @@ void Destroy(Common::ErrorRecord* record) { delete reinterpret_cast<HostRecord*>
 
 Common::ErrorRecord* Clone(const Common::ErrorRecord* record);
 
-void Message(const Common::ErrorRecord* record, Hollin::WideString& out) { out = Of(record).scripted.message; }
+void Message(const Common::ErrorRecord* record, Hollin::WideString& out) {
+  out = Of(record).scripted.message;
+}
 
 std::uint64_t Number(const Common::ErrorRecord* record, const char* name) {
   const ErrorParameter* parameter = Find(record, name, ErrorParameter::Type::Number);
@@ -50,7 +53,8 @@ const Common::ErrorKind kHostKind = {&Destroy, &Clone, {&Message}, &Number, &Nar
 
 // A record with `refCount` references and no reason; null when memory is short.
 HostRecord* NewRecord(const ScriptedError& scripted, std::uint32_t refCount) {
-  auto* record = new (std::nothrow) HostRecord{{{refCount}, scripted.code, nullptr, &kHostKind, scripted.lineTag}, scripted, {}};
+  auto* record = new (std::nothrow)
+      HostRecord{{{refCount}, scripted.code, nullptr, &kHostKind, scripted.lineTag}, scripted, {}};
   if (!record) return nullptr;
   for (const ErrorParameter& parameter : scripted.parameters) {
     if (!record->names.empty()) record->names += ',';

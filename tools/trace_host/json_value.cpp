@@ -46,8 +46,14 @@ class Reader {
       case '{': return Object(value, depth);
       case '[': return Array(value, depth);
       case '"': value.type = JsonValue::Type::String; return String(value.string);
-      case 't': value.type = JsonValue::Type::Boolean; value.boolean = true; return Literal("true");
-      case 'f': value.type = JsonValue::Type::Boolean; value.boolean = false; return Literal("false");
+      case 't':
+        value.type = JsonValue::Type::Boolean;
+        value.boolean = true;
+        return Literal("true");
+      case 'f':
+        value.type = JsonValue::Type::Boolean;
+        value.boolean = false;
+        return Literal("false");
       case 'n': value.type = JsonValue::Type::Null; return Literal("null");
       default:
         if (Peek() == '-' || (Peek() >= '0' && Peek() <= '9')) return Number(value);
@@ -140,10 +146,14 @@ class Reader {
     for (int k = 0; k < 4; ++k, ++at_) {
       const char c = Peek();
       unit <<= 4;
-      if (c >= '0' && c <= '9') unit |= c - '0';
-      else if (c >= 'a' && c <= 'f') unit |= c - 'a' + 10;
-      else if (c >= 'A' && c <= 'F') unit |= c - 'A' + 10;
-      else return Fail("\\u needs four hexadecimal digits");
+      if (c >= '0' && c <= '9')
+        unit |= c - '0';
+      else if (c >= 'a' && c <= 'f')
+        unit |= c - 'a' + 10;
+      else if (c >= 'A' && c <= 'F')
+        unit |= c - 'A' + 10;
+      else
+        return Fail("\\u needs four hexadecimal digits");
     }
     return true;
   }
@@ -192,9 +202,7 @@ class Reader {
           out += static_cast<Hollin::WideChar>(unit);
           break;
         }
-        default:
-          --at_;
-          return Fail("an unknown escape in a text");
+        default: --at_; return Fail("an unknown escape in a text");
       }
     }
   }

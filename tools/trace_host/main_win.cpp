@@ -89,7 +89,8 @@ int Run(const TraceHost::Options& options, const std::vector<TraceHost::ScriptCa
   }
   library.setEventHandler(nullptr);
   library.unregisterTraces(&ForgetCallbacks, 0, 0, 0, 0, 0, 0, 0, 0);
-  if (failure) return Fail(TraceHost::kExitTraceFailed, "a trace call failed: " + Described(failure));
+  if (failure)
+    return Fail(TraceHost::kExitTraceFailed, "a trace call failed: " + Described(failure));
   return TraceHost::kExitSuccess;
 }
 
@@ -100,7 +101,8 @@ int wmain(int argc, wchar_t** argv) {
   for (int i = 1; i < argc; ++i) arguments.push_back(TraceHost::ToUtf8(argv[i]));
   TraceHost::Options options;
   std::string problem;
-  if (!TraceHost::ParseOptions(arguments, options, problem)) return Fail(TraceHost::kExitUsage, problem);
+  if (!TraceHost::ParseOptions(arguments, options, problem))
+    return Fail(TraceHost::kExitUsage, problem);
   if (options.action == TraceHost::Options::Action::Help) {
     TraceHost::WriteOutput(TraceHost::HelpText());
     return TraceHost::kExitSuccess;
@@ -117,18 +119,22 @@ int wmain(int argc, wchar_t** argv) {
     std::string bytes;
     std::uint32_t error = 0;
     if (!TraceHost::ReadAll(options.script, bytes, error)) {
-      return Fail(TraceHost::kExitBadScript, "cannot read " + name + ": " + TraceHost::WindowsErrorText(error));
+      return Fail(TraceHost::kExitBadScript,
+                  "cannot read " + name + ": " + TraceHost::WindowsErrorText(error));
     }
     TraceHost::ScriptProblem bad;
     if (!TraceHost::ParseScript(bytes, script, bad)) {
-      return Fail(TraceHost::kExitBadScript, name + ":" + std::to_string(bad.line) + ": " + bad.reason);
+      return Fail(TraceHost::kExitBadScript,
+                  name + ":" + std::to_string(bad.line) + ": " + bad.reason);
     }
   }
 
   TraceHost::HollinLibrary library;
   switch (library.Load(options.library, problem)) {
-    case TraceHost::HollinLibrary::Status::CannotLoad: return Fail(TraceHost::kExitCannotLoad, problem);
-    case TraceHost::HollinLibrary::Status::MissingExport: return Fail(TraceHost::kExitMissingExport, problem);
+    case TraceHost::HollinLibrary::Status::CannotLoad:
+      return Fail(TraceHost::kExitCannotLoad, problem);
+    case TraceHost::HollinLibrary::Status::MissingExport:
+      return Fail(TraceHost::kExitMissingExport, problem);
     case TraceHost::HollinLibrary::Status::Loaded: break;
   }
   const int exitCode = Run(options, script, library);

@@ -12,7 +12,8 @@ bool Count(const std::string& text, std::uint32_t most, std::uint32_t& value) {
 
 }  // namespace
 
-bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& problem) {
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options,
+                  std::string& problem) {
   options = Options{};
   bool countsGiven = false;
   bool scriptGiven = false;
@@ -68,7 +69,8 @@ bool ParseOptions(const std::vector<std::string>& arguments, Options& options, s
       options.library = value;
     } else if (name == "--threads") {
       if (!Count(value, kMaxThreads, options.threads)) {
-        problem = "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) + ", not \"" + value + "\"";
+        problem = "--threads takes a whole number from 1 to " + std::to_string(kMaxThreads) +
+                  ", not \"" + value + "\"";
         return false;
       }
       countsGiven = true;

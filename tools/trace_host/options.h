@@ -9,11 +9,11 @@ namespace TraceHost {
 
 enum ExitCode : int {
   kExitSuccess = 0,
-  kExitTraceFailed = 1,   // an exception left a trace call
-  kExitUsage = 2,         // the command line was refused
-  kExitBadScript = 3,     // the script could not be read, or a line of it is bad
-  kExitCannotLoad = 4,    // the library could not be loaded
-  kExitMissingExport = 5, // the library lacks one of the entry points
+  kExitTraceFailed = 1,    // an exception left a trace call
+  kExitUsage = 2,          // the command line was refused
+  kExitBadScript = 3,      // the script could not be read, or a line of it is bad
+  kExitCannotLoad = 4,     // the library could not be loaded
+  kExitMissingExport = 5,  // the library lacks one of the entry points
 };
 
 struct Options {
@@ -30,7 +30,8 @@ constexpr std::uint32_t kMaxThreads = 64;
 
 // Reads the arguments after the program's name. On a refusal returns false with what was
 // wrong, for a line "trace-host: <problem>".
-bool ParseOptions(const std::vector<std::string>& arguments, Options& options, std::string& problem);
+bool ParseOptions(const std::vector<std::string>& arguments, Options& options,
+                  std::string& problem);
 
 std::string HelpText();
 

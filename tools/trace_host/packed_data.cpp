@@ -28,7 +28,8 @@ PackedData DecodePackedData(const std::vector<unsigned char>& bytes) {
   const std::size_t end = packed.text.find("</PackedObject>");
   if (begin != std::string::npos && end != std::string::npos && begin < end) {
     const std::string object = packed.text.substr(begin, end - begin);
-    packed.decoded = Field(object, "Module", packed.module) && Field(object, "ErrorCode", packed.errorCode);
+    packed.decoded =
+        Field(object, "Module", packed.module) && Field(object, "ErrorCode", packed.errorCode);
   }
   return packed;
 }

@@ -44,7 +44,8 @@ void Expect(const JsonValue& value, JsonValue::Type type, const std::string& pat
   }
 }
 
-void OnlyMembers(const JsonValue& object, std::initializer_list<const char*> known, const std::string& path) {
+void OnlyMembers(const JsonValue& object, std::initializer_list<const char*> known,
+                 const std::string& path) {
   for (const auto& member : object.members) {
     bool found = false;
     for (const char* name : known) found = found || member.first == name;
@@ -76,7 +77,8 @@ double Real(const JsonValue& value, const std::string& path) {
   const char* first = value.number.data();
   const char* last = first + value.number.size();
   const auto [end, error] = std::from_chars(first, last, result);
-  if (error != std::errc() || end != last) Refuse(path, "must be a number within the range of a double");
+  if (error != std::errc() || end != last)
+    Refuse(path, "must be a number within the range of a double");
   return result;
 }
 
@@ -93,7 +95,8 @@ std::string Latin1(const JsonValue& value, const std::string& path) {
 
 // The member read by `read`, or `fallback` when the object lacks it.
 template <class T, class Read>
-T Optional(const JsonValue& object, const char* name, const std::string& path, T fallback, Read read) {
+T Optional(const JsonValue& object, const char* name, const std::string& path, T fallback,
+           Read read) {
   const JsonValue* member = object.Find(name);
   return member ? read(*member, Member(path, name)) : fallback;
 }
@@ -131,7 +134,8 @@ void TraceValue(const JsonValue& value, const std::string& path, ScriptParameter
   auto& slot = parameter.value;
   switch (parameter.kind) {
     case Hollin::kTraceInt32:
-      slot.int32 = WholeNumber<std::int32_t>(value, path, "a whole number from -2147483648 to 2147483647");
+      slot.int32 =
+          WholeNumber<std::int32_t>(value, path, "a whole number from -2147483648 to 2147483647");
       break;
     case Hollin::kTraceUInt32: slot.uint32 = UInt32(value, path); break;
     case Hollin::kTraceFloat:
@@ -155,7 +159,8 @@ void TraceValue(const JsonValue& value, const std::string& path, ScriptParameter
       if (value.type == JsonValue::Type::Boolean) {
         slot.boolean = value.boolean ? 1 : 0;
       } else {
-        slot.boolean = WholeNumber<unsigned char>(value, path, "true, false or a whole number from 0 to 255");
+        slot.boolean =
+            WholeNumber<unsigned char>(value, path, "true, false or a whole number from 0 to 255");
       }
       break;
     default: Refuse(path, "a value for a kind that has none");
@@ -177,7 +182,8 @@ ScriptParameter Parameter(const JsonValue& object, const std::string& path) {
   return parameter;
 }
 
-ErrorParameter ErrorField(const JsonValue& object, const std::string& path, const std::vector<ErrorParameter>& before) {
+ErrorParameter ErrorField(const JsonValue& object, const std::string& path,
+                          const std::vector<ErrorParameter>& before) {
   Expect(object, JsonValue::Type::Object, path);
   OnlyMembers(object, {"name", "narrow", "wide", "number"}, path);
   ErrorParameter parameter;
@@ -185,9 +191,11 @@ ErrorParameter ErrorField(const JsonValue& object, const std::string& path, cons
   if (parameter.name.empty()) Refuse(Member(path, "name"), "is empty");
   if (parameter.name.find(',') != std::string::npos) Refuse(Member(path, "name"), "holds a comma");
   for (const ErrorParameter& earlier : before) {
-    if (earlier.name == parameter.name) Refuse(Member(path, "name"), "\"" + parameter.name + "\" given twice");
+    if (earlier.name == parameter.name)
+      Refuse(Member(path, "name"), "\"" + parameter.name + "\" given twice");
   }
-  if (object.members.size() != 2) Refuse(path, "needs exactly one of \"narrow\", \"wide\" and \"number\"");
+  if (object.members.size() != 2)
+    Refuse(path, "needs exactly one of \"narrow\", \"wide\" and \"number\"");
   if (const JsonValue* narrow = object.Find("narrow")) {
     parameter.type = ErrorParameter::Type::Narrow;
     parameter.narrow = Latin1(*narrow, Member(path, "narrow"));
@@ -216,7 +224,8 @@ std::vector<ScriptedError> ErrorChain(const JsonValue& first, std::string path) 
       const std::string at = Member(path, "parameters");
       Expect(*parameters, JsonValue::Type::Array, at);
       for (std::size_t i = 0; i < parameters->items.size(); ++i) {
-        scripted.parameters.push_back(ErrorField(parameters->items[i], Item(at, i), scripted.parameters));
+        scripted.parameters.push_back(
+            ErrorField(parameters->items[i], Item(at, i), scripted.parameters));
       }
     }
     chain.push_back(std::move(scripted));
@@ -256,7 +265,8 @@ ScriptCall Call(const JsonValue& line) {
   call.nullParameters = parameters.type == JsonValue::Type::Null;
   if (!call.nullParameters) {
     Expect(parameters, JsonValue::Type::Array, "parameters");
-    if (parameters.items.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
+    if (parameters.items.size() >
+        static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) {
       Refuse("parameters", "too many");
     }
     for (std::size_t i = 0; i < parameters.items.size(); ++i) {
@@ -264,11 +274,14 @@ ScriptCall Call(const JsonValue& line) {
     }
   }
   const auto given = static_cast<std::int32_t>(call.parameters.size());
-  call.count = Optional(line, "count", "", given, [](const JsonValue& value, const std::string& path) {
-    return WholeNumber<std::int32_t>(value, path, "a whole number from -2147483648 to 2147483647");
-  });
+  call.count =
+      Optional(line, "count", "", given, [](const JsonValue& value, const std::string& path) {
+        return WholeNumber<std::int32_t>(value, path,
+                                         "a whole number from -2147483648 to 2147483647");
+      });
   if (call.count > given) {
-    Refuse("count", std::to_string(call.count) + " is more than the " + std::to_string(given) + " parameters given");
+    Refuse("count", std::to_string(call.count) + " is more than the " + std::to_string(given) +
+                        " parameters given");
   }
   return call;
 }

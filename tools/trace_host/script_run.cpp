@@ -17,7 +17,8 @@ void RunCall(const ScriptCall& call, const TraceCallbacks& callbacks) {
       break;
     case ScriptCall::Kind::Formatted: {
       std::vector<Hollin::TraceParameter> records;
-      for (const ScriptParameter& parameter : call.parameters) records.push_back(parameter.Record());
+      for (const ScriptParameter& parameter : call.parameters)
+        records.push_back(parameter.Record());
       const Hollin::TraceParameter* first = call.nullParameters ? nullptr : records.data();
       callbacks.formatted(call.level, call.module, call.code, call.text.c_str(), first, call.count);
       break;

@@ -160,23 +160,23 @@ void Shutdown();
 
 #define HOLLIN_BENCHMARK_CONCAT2(a, b) a##b
 #define HOLLIN_BENCHMARK_CONCAT(a, b) HOLLIN_BENCHMARK_CONCAT2(a, b)
-#define HOLLIN_BENCHMARK_DECLARE                                                        \
-  static ::benchmark::internal::Benchmark* HOLLIN_BENCHMARK_CONCAT(hollinBenchmark_, \
-                                                                  __COUNTER__) [[maybe_unused]]
+#define HOLLIN_BENCHMARK_DECLARE                                                                   \
+  static ::benchmark::internal::Benchmark* HOLLIN_BENCHMARK_CONCAT(hollinBenchmark_, __COUNTER__)  \
+      [[maybe_unused]]
 
-#define BENCHMARK(...)                                            \
-  HOLLIN_BENCHMARK_DECLARE = ::benchmark::internal::RegisterBenchmarkInternal( \
+#define BENCHMARK(...)                                                                             \
+  HOLLIN_BENCHMARK_DECLARE = ::benchmark::internal::RegisterBenchmarkInternal(                     \
       new ::benchmark::internal::Benchmark(#__VA_ARGS__, __VA_ARGS__))
 
-#define BENCHMARK_TEMPLATE(name, ...)                                        \
-  HOLLIN_BENCHMARK_DECLARE = ::benchmark::internal::RegisterBenchmarkInternal( \
+#define BENCHMARK_TEMPLATE(name, ...)                                                              \
+  HOLLIN_BENCHMARK_DECLARE = ::benchmark::internal::RegisterBenchmarkInternal(                     \
       new ::benchmark::internal::Benchmark(#name "<" #__VA_ARGS__ ">", name<__VA_ARGS__>))
 
-#define BENCHMARK_MAIN()                      \
-  int main(int argc, char** argv) {           \
-    ::benchmark::Initialize(&argc, argv);     \
-    ::benchmark::RunSpecifiedBenchmarks();    \
-    ::benchmark::Shutdown();                  \
-    return 0;                                 \
-  }                                           \
+#define BENCHMARK_MAIN()                                                                           \
+  int main(int argc, char** argv) {                                                                \
+    ::benchmark::Initialize(&argc, argv);                                                          \
+    ::benchmark::RunSpecifiedBenchmarks();                                                         \
+    ::benchmark::Shutdown();                                                                       \
+    return 0;                                                                                      \
+  }                                                                                                \
   int main(int, char**)

@@ -12,7 +12,9 @@
 namespace {
 
 // UTF-16 text of either build from a char16_t literal.
-Hollin::WideString Wide(const std::u16string& text) { return Hollin::WideString(text.begin(), text.end()); }
+Hollin::WideString Wide(const std::u16string& text) {
+  return Hollin::WideString(text.begin(), text.end());
+}
 
 TEST(TraceHostText, JsonString) {
   struct Case {
@@ -47,7 +49,8 @@ TEST(TraceHostText, UtcDateTime) {
 }
 
 TEST(TraceHostText, FormatUuid) {
-  const Common::Uuid uuid = {0x0E3F2A1C, 0x00AB, 0x4C0D, {0x9E, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD}};
+  const Common::Uuid uuid = {
+      0x0E3F2A1C, 0x00AB, 0x4C0D, {0x9E, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD}};
   EXPECT_EQ(TraceHost::FormatUuid(uuid), "0E3F2A1C-00AB-4C0D-9E01-23456789ABCD");
 }
 
@@ -55,9 +58,11 @@ std::vector<unsigned char> Bytes(const std::string& text) { return {text.begin()
 
 TEST(TraceHostText, PackedDataReadBack) {
   const std::string document =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<XML_SERIALIZER><PackedObject><Module>5</Module>"
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" "
+      "?>\r\n<XML_SERIALIZER><PackedObject><Module>5</Module>"
       "<ErrorCode>4294967295</ErrorCode></PackedObject></XML_SERIALIZER>\r\n";
-  const TraceHost::PackedData packed = TraceHost::DecodePackedData(Bytes("\xEF\xBB\xBF" + document));
+  const TraceHost::PackedData packed =
+      TraceHost::DecodePackedData(Bytes("\xEF\xBB\xBF" + document));
   EXPECT_TRUE(packed.byteOrderMark);
   EXPECT_EQ(packed.text, document);
   EXPECT_TRUE(packed.decoded);

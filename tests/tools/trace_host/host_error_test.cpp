@@ -79,7 +79,7 @@ TEST(TraceHostError, EachRecordAnswersItsOwnFields) {
 TEST(TraceHostError, EveryRecordHoldsOneReferenceAndAHandleCopyAddsOne) {
   const Common::Error error = TraceHost::MakeHostError(ThreeRecords());
   EXPECT_EQ(error.Record()->refCount.load(), 1u);
-  EXPECT_EQ(error.Record()->reason->refCount.load(), 1u);            // the link from the outer one
+  EXPECT_EQ(error.Record()->reason->refCount.load(), 1u);  // the link from the outer one
   EXPECT_EQ(error.Record()->reason->reason->refCount.load(), 1u);
   {
     const Common::Error copy = error;

@@ -15,8 +15,8 @@ TEST(TraceHostJson, ReadsNestedValuesWithMembersInOrder) {
   JsonValue value;
   std::string reason;
   ASSERT_TRUE(TraceHost::ParseJson(
-      R"( {"b":[true,false,null],"a":{"n":-0.5e+3},"s":"x\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"} )", value,
-      reason))
+      R"( {"b":[true,false,null],"a":{"n":-0.5e+3},"s":"x\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00"} )",
+      value, reason))
       << reason;
   ASSERT_EQ(value.type, JsonValue::Type::Object);
   ASSERT_EQ(value.members.size(), 3u);

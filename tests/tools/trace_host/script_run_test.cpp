@@ -33,9 +33,10 @@ void Record(const std::string& what) {
   seen.push_back({std::this_thread::get_id(), what});
 }
 
-void Message(std::uint32_t level, std::uint32_t module, std::uint32_t code, const Hollin::WideChar* text) {
-  Record("message " + std::to_string(level) + " " + std::to_string(module) + " " + std::to_string(code) + " " +
-         TraceHost::ToUtf8(text));
+void Message(std::uint32_t level, std::uint32_t module, std::uint32_t code,
+             const Hollin::WideChar* text) {
+  Record("message " + std::to_string(level) + " " + std::to_string(module) + " " +
+         std::to_string(code) + " " + TraceHost::ToUtf8(text));
 }
 
 void Formatted(std::uint32_t level, std::uint32_t, std::uint32_t, const Hollin::WideChar* text,
@@ -63,10 +64,14 @@ std::vector<TraceHost::ScriptCall> Script() {
   std::vector<TraceHost::ScriptCall> calls;
   TraceHost::ScriptProblem problem;
   EXPECT_TRUE(TraceHost::ParseScript(
-      R"({"call":"message","level":4,"module":1,"code":2,"text":"m"})" "\n"
-      R"({"call":"formatted","text":"f","parameters":[{"name":"a","kind":"uint64","value":7},{"name":null,"kind":"uint64","value":8}],"count":1})" "\n"
-      R"({"call":"formatted","text":"g","parameters":null})" "\n"
-      R"({"call":"error","level":5,"error":{"code":9,"reason":{"code":10}}})" "\n"
+      R"({"call":"message","level":4,"module":1,"code":2,"text":"m"})"
+      "\n"
+      R"({"call":"formatted","text":"f","parameters":[{"name":"a","kind":"uint64","value":7},{"name":null,"kind":"uint64","value":8}],"count":1})"
+      "\n"
+      R"({"call":"formatted","text":"g","parameters":null})"
+      "\n"
+      R"({"call":"error","level":5,"error":{"code":9,"reason":{"code":10}}})"
+      "\n"
       R"({"call":"error","error":null})",
       calls, problem))
       << problem.reason;
@@ -84,8 +89,7 @@ class TraceHostRun : public testing::Test {
 // What the five calls of Script() give, in order.
 const char* const kExpected[] = {"message 4 1 2 m", "formatted 3 f 1 a=7", "formatted 3 g 0 null",
                                  // the handle holds the outer record, it its reason
-                                 "error 5 9/1 10/1",
-                                 "error 3"};
+                                 "error 5 9/1 10/1", "error 3"};
 
 std::map<std::thread::id, std::vector<std::string>> ByThread() {
   std::map<std::thread::id, std::vector<std::string>> byThread;

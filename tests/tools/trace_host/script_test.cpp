@@ -18,13 +18,16 @@ using TraceHost::ScriptCall;
 std::vector<ScriptCall> Parse(const std::string& script) {
   std::vector<ScriptCall> calls;
   TraceHost::ScriptProblem problem;
-  EXPECT_TRUE(TraceHost::ParseScript(script, calls, problem)) << "line " << problem.line << ": " << problem.reason;
+  EXPECT_TRUE(TraceHost::ParseScript(script, calls, problem))
+      << "line " << problem.line << ": " << problem.reason;
   return calls;
 }
 
 TEST(TraceHostScript, MessageCallWithItsFieldsAndDefaults) {
-  const auto calls = Parse(R"({"call":"message","level":4,"module":7,"code":4294967295,"text":"h\u00e9"})" "\n"
-                           R"({"text":"","call":"message"})");
+  const auto calls =
+      Parse(R"({"call":"message","level":4,"module":7,"code":4294967295,"text":"h\u00e9"})"
+            "\n"
+            R"({"text":"","call":"message"})");
   ASSERT_EQ(calls.size(), 2u);
   EXPECT_EQ(calls[0].kind, ScriptCall::Kind::Message);
   EXPECT_EQ(calls[0].level, 4u);
@@ -63,7 +66,8 @@ TEST(TraceHostScript, FormattedCallGivesParameterRecordsOfEveryKind) {
   EXPECT_EQ(records[2].value.real, 1.5);
   EXPECT_EQ(records[3].value.real, -2.5e-5);
   ASSERT_NE(records[4].value.wide, nullptr);
-  EXPECT_EQ(Hollin::WideString(records[4].value.wide), Hollin::WideString(1, Hollin::WideChar(0x2192)));
+  EXPECT_EQ(Hollin::WideString(records[4].value.wide),
+            Hollin::WideString(1, Hollin::WideChar(0x2192)));
   EXPECT_EQ(records[5].value.int64, std::numeric_limits<std::int64_t>::min());
   EXPECT_EQ(records[6].value.uint64, std::numeric_limits<std::uint64_t>::max());
   EXPECT_STREQ(records[7].name, "\xFF");  // 8-bit texts: one byte per character
@@ -79,8 +83,10 @@ TEST(TraceHostScript, FormattedCallGivesParameterRecordsOfEveryKind) {
 
 TEST(TraceHostScript, FormattedCallWithNullParametersOrAnotherCount) {
   const auto calls = Parse(
-      R"({"call":"formatted","text":"t","parameters":null})" "\n"
-      R"({"call":"formatted","text":"t","parameters":[{"name":"a","kind":"uint32","value":1}],"count":-1})" "\n"
+      R"({"call":"formatted","text":"t","parameters":null})"
+      "\n"
+      R"({"call":"formatted","text":"t","parameters":[{"name":"a","kind":"uint32","value":1}],"count":-1})"
+      "\n"
       R"({"call":"formatted","text":"t","parameters":[],"count":0})");
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_TRUE(calls[0].nullParameters);
@@ -94,7 +100,8 @@ TEST(TraceHostScript, ErrorCallGivesTheChainOutermostFirst) {
   const auto calls = Parse(
       R"({"call":"error","level":5,"error":{"code":327698,"lineTag":2000,"message":"full",)"
       R"("parameters":[{"name":"drive","narrow":"D:"},{"name":"path","wide":"\u2192"},{"name":"free","number":0}],)"
-      R"("reason":{"code":112,"reason":{"code":5,"message":"denied","reason":null}}}})" "\n"
+      R"("reason":{"code":112,"reason":{"code":5,"message":"denied","reason":null}}}})"
+      "\n"
       R"({"call":"error","error":null})");
   ASSERT_EQ(calls.size(), 2u);
   const ScriptCall& call = calls[0];
@@ -117,7 +124,8 @@ TEST(TraceHostScript, ErrorCallGivesTheChainOutermostFirst) {
 
 TEST(TraceHostScript, SkipsBlankAndCommentLinesAndKeepsLineNumbers) {
   const auto calls = Parse("\xEF\xBB\xBF# a comment\r\n\r\n  \t\n"
-                           R"({"call":"message","text":"a"})" "\r\n"
+                           R"({"call":"message","text":"a"})"
+                           "\r\n"
                            "   # indented comment\n"
                            R"({"call":"message","text":"b"})");
   ASSERT_EQ(calls.size(), 2u);

@@ -19,8 +19,10 @@ std::wstring NewTemporaryPath() {
 }
 
 void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << "cannot write " << Utf8(path) << ": error " << GetLastError();
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE)
+      << "cannot write " << Utf8(path) << ": error " << GetLastError();
   DWORD written = 0;
   EXPECT_TRUE(WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
   EXPECT_EQ(written, bytes.size());
@@ -28,9 +30,10 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes) {
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
-  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  EXPECT_NE(file, INVALID_HANDLE_VALUE) << "cannot read " << Utf8(path) << ": error " << GetLastError();
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  EXPECT_NE(file, INVALID_HANDLE_VALUE)
+      << "cannot read " << Utf8(path) << ": error " << GetLastError();
   if (file == INVALID_HANDLE_VALUE) return "";
   std::string bytes;
   char buffer[65536];
@@ -42,8 +45,8 @@ std::string ReadWholeFile(const std::wstring& path) {
 
 HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherit, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
   EXPECT_NE(file, INVALID_HANDLE_VALUE) << Utf8(path) << ": error " << GetLastError();
   return file;
 }
@@ -51,13 +54,17 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 }  // namespace
 
 std::string Utf8(const std::wstring& text) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       nullptr, 0, nullptr, nullptr);
   std::string bytes(size, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], size,
+                      nullptr, nullptr);
   return bytes;
 }
 
-TemporaryFile::TemporaryFile(const std::string& bytes) : path_(NewTemporaryPath()) { WriteWholeFile(path_, bytes); }
+TemporaryFile::TemporaryFile(const std::string& bytes) : path_(NewTemporaryPath()) {
+  WriteWholeFile(path_, bytes);
+}
 
 TemporaryFile::~TemporaryFile() { DeleteFileW(path_.c_str()); }
 
@@ -75,8 +82,8 @@ ToolRun RunTraceHost(const std::wstring& arguments, const std::string& input) {
   startup.hStdOutput = Inheritable(out.path(), GENERIC_WRITE, TRUNCATE_EXISTING);
   startup.hStdError = Inheritable(err.path(), GENERIC_WRITE, TRUNCATE_EXISTING);
   PROCESS_INFORMATION process{};
-  const BOOL started = CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const BOOL started = CreateProcessW(executable.c_str(), &commandLine[0], nullptr, nullptr, TRUE,
+                                      0, nullptr, nullptr, &startup, &process);
   const DWORD startError = GetLastError();
   CloseHandle(startup.hStdInput);
   CloseHandle(startup.hStdOutput);
@@ -98,9 +105,11 @@ ToolRun RunTraceHost(const std::wstring& arguments, const std::string& input) {
 
 std::string SystemErrorText(std::uint32_t error) {
   wchar_t text[1024];
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
-                                1024, nullptr);
-  while (length > 0 && (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' ')) --length;
+  DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                error, 0, text, 1024, nullptr);
+  while (length > 0 &&
+         (text[length - 1] == L'\r' || text[length - 1] == L'\n' || text[length - 1] == L' '))
+    --length;
   EXPECT_GT(length, 0u) << "the system has no text for error " << error;
   return std::to_string(error) + ": " + Utf8(std::wstring(text, length));
 }

@@ -56,8 +56,12 @@ const JsonValue& Member(const JsonValue& object, const char* name) {
   EXPECT_NE(member, nullptr) << "no member " << name;
   return member ? *member : missing;
 }
-std::string Number(const JsonValue& object, const char* name) { return Member(object, name).number; }
-std::string Text(const JsonValue& object, const char* name) { return TraceHost::ToUtf8(Member(object, name).string); }
+std::string Number(const JsonValue& object, const char* name) {
+  return Member(object, name).number;
+}
+std::string Text(const JsonValue& object, const char* name) {
+  return TraceHost::ToUtf8(Member(object, name).string);
+}
 
 // Runs a script from a file of its own, events as JSON lines; the run must succeed.
 std::vector<JsonValue> RunScript(const std::string& script, const std::wstring& options = L"") {
@@ -71,12 +75,15 @@ std::vector<JsonValue> RunScript(const std::string& script, const std::wstring& 
 
 TEST(TraceHostTool, MessageScriptGivesAnEventWithEveryFieldOfTheRecord) {
   const std::uint64_t before = static_cast<std::uint64_t>(std::time(nullptr));
-  const auto events = RunScript(R"({"call":"message","level":4,"module":7,"code":9,"text":"copying \"a\" \u2192 b"})");
+  const auto events = RunScript(
+      R"({"call":"message","level":4,"module":7,"code":9,"text":"copying \"a\" \u2192 b"})");
   const std::uint64_t after = static_cast<std::uint64_t>(std::time(nullptr));
   ASSERT_EQ(events.size(), 1u);
   const JsonValue& event = events[0];
   EXPECT_NE(std::stoul(Number(event, "thread")), 0u);
-  EXPECT_TRUE(std::regex_match(Text(event, "id"), std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
+  EXPECT_TRUE(std::regex_match(
+      Text(event, "id"),
+      std::regex("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}")))
       << Text(event, "id");
   EXPECT_EQ(Number(event, "recordVersion"), "1");
   EXPECT_EQ(Number(event, "typeGroup"), "4");
@@ -94,7 +101,9 @@ TEST(TraceHostTool, MessageScriptGivesAnEventWithEveryFieldOfTheRecord) {
   EXPECT_EQ(Number(packed, "Module"), "7");
   EXPECT_EQ(Number(packed, "ErrorCode"), "9");
   const std::string document = Text(packed, "text");
-  EXPECT_NE(document.find("<PackedObject><Module>7</Module><ErrorCode>9</ErrorCode></PackedObject>"), std::string::npos)
+  EXPECT_NE(
+      document.find("<PackedObject><Module>7</Module><ErrorCode>9</ErrorCode></PackedObject>"),
+      std::string::npos)
       << document;
   // The byte-order mark and the document.
   EXPECT_EQ(Number(packed, "size"), std::to_string(3 + document.size()));
@@ -105,8 +114,10 @@ TEST(TraceHostTool, MessageScriptGivesAnEventWithEveryFieldOfTheRecord) {
 }
 
 TEST(TraceHostTool, LevelsAsTheLibraryKeepsThem) {
-  const auto events = RunScript(R"({"call":"message","level":1,"text":"ignored"})" "\n"
-                                R"({"call":"message","level":7,"text":"above 5"})" "\n"
+  const auto events = RunScript(R"({"call":"message","level":1,"text":"ignored"})"
+                                "\n"
+                                R"({"call":"message","level":7,"text":"above 5"})"
+                                "\n"
                                 R"({"call":"message","text":"default"})");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(Number(events[0], "level"), "0");
@@ -121,14 +132,18 @@ TEST(TraceHostTool, FormattedScriptRendersTypedParameters) {
       R"({"name":"size","kind":"uint64","value":18446744073709551615},{"name":"delta","kind":"int32","value":-5},)"
       R"({"name":"ratio","kind":"double","value":0.6666666666666666},{"name":"big","kind":"float","value":1234567},)"
       R"({"name":"drive","kind":"narrow","value":"\u00e9:"},{"name":"done","kind":"boolean","value":true},)"
-      R"({"name":null,"kind":"int64","value":-9223372036854775808},{"name":"odd","kind":42}]})" "\n"
-      R"({"call":"formatted","text":"none","parameters":null})" "\n"
-      R"({"call":"formatted","text":"negative","parameters":[{"name":"a","kind":"uint32","value":1}],"count":-1})" "\n"
+      R"({"name":null,"kind":"int64","value":-9223372036854775808},{"name":"odd","kind":42}]})"
+      "\n"
+      R"({"call":"formatted","text":"none","parameters":null})"
+      "\n"
+      R"({"call":"formatted","text":"negative","parameters":[{"name":"a","kind":"uint32","value":1}],"count":-1})"
+      "\n"
       R"({"call":"formatted","text":"first only","parameters":[{"name":"a","kind":"uint32","value":1},)"
       R"({"name":"b","kind":"uint32","value":2}],"count":1})");
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(Text(events[0], "message"),
-            "copy step; path=\"C:\\data\\r\xC3\xA9sum\xC3\xA9.txt\", size=\"18446744073709551615\", delta=\"-5\", "
+            "copy step; path=\"C:\\data\\r\xC3\xA9sum\xC3\xA9.txt\", "
+            "size=\"18446744073709551615\", delta=\"-5\", "
             "ratio=\"0.666667\", big=\"1.23457e+006\", drive=\"\xC3\xA9:\", done=\"1\", "
             "=\"-9223372036854775808\", odd=\"\"");
   EXPECT_EQ(Number(Member(events[0], "data"), "Module"), "1");
@@ -142,7 +157,8 @@ TEST(TraceHostTool, ErrorScriptCarriesTheLongTextOfTheWholeChain) {
   const auto events = RunScript(
       R"({"call":"error","level":4,"error":{"code":327698,"lineTag":2000,"message":"disk full",)"
       R"("parameters":[{"name":"drive","narrow":"D:"},{"name":"path","wide":"E:\\b"},{"name":"free","number":12}],)"
-      R"("reason":{"code":112,"message":"not enough space","reason":{"code":5,"message":"denied"}}}})" "\n"
+      R"("reason":{"code":112,"message":"not enough space","reason":{"code":5,"message":"denied"}}}})"
+      "\n"
       R"({"call":"error","level":4,"error":null})");
   ASSERT_EQ(events.size(), 2u);
   EXPECT_EQ(Number(Member(events[0], "data"), "Module"), "5");
@@ -160,8 +176,8 @@ TEST(TraceHostTool, ErrorScriptCarriesTheLongTextOfTheWholeChain) {
   EXPECT_EQ(separators, 4u) << rest;
   // Each value ends a line of its own: the line tag, the parameter line in its form, the code
   // and message of every record.
-  for (const std::string expected :
-       {"7d0", "drive : D:, path : E:\\b, free : 12", "disk full", "112", "not enough space", "denied"}) {
+  for (const std::string expected : {"7d0", "drive : D:, path : E:\\b, free : 12", "disk full",
+                                     "112", "not enough space", "denied"}) {
     const bool found = std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.size() >= expected.size() &&
              line.compare(line.size() - expected.size(), expected.size(), expected) == 0;
@@ -174,12 +190,14 @@ TEST(TraceHostTool, ErrorScriptCarriesTheLongTextOfTheWholeChain) {
 }
 
 TEST(TraceHostTool, ThreadsEachRunTheScriptRepeatTimes) {
-  const auto events = RunScript(R"({"call":"message","code":1,"text":"one"})" "\n"
+  const auto events = RunScript(R"({"call":"message","code":1,"text":"one"})"
+                                "\n"
                                 R"({"call":"formatted","code":2,"text":"two","parameters":[]})",
                                 L"--threads 3 --repeat 5");
   ASSERT_EQ(events.size(), 30u);
   std::map<std::string, std::vector<std::string>> byThread;
-  for (const JsonValue& event : events) byThread[Number(event, "thread")].push_back(Text(event, "message"));
+  for (const JsonValue& event : events)
+    byThread[Number(event, "thread")].push_back(Text(event, "message"));
   ASSERT_EQ(byThread.size(), 3u);  // the handler runs on the thread that traced
   for (const auto& thread : byThread) {
     SCOPED_TRACE("thread " + thread.first);
@@ -192,7 +210,9 @@ TEST(TraceHostTool, ThreadsEachRunTheScriptRepeatTimes) {
 }
 
 TEST(TraceHostTool, ReadsTheScriptFromStandardInput) {
-  const ToolRun run = RunTraceHost(L"--json -", "\xEF\xBB\xBF# a comment\r\n" R"({"call":"message","text":"piped"})" "\r\n");
+  const ToolRun run = RunTraceHost(L"--json -", "\xEF\xBB\xBF# a comment\r\n"
+                                                R"({"call":"message","text":"piped"})"
+                                                "\r\n");
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   const auto events = Events(run);
   ASSERT_EQ(events.size(), 1u);
@@ -200,12 +220,14 @@ TEST(TraceHostTool, ReadsTheScriptFromStandardInput) {
 }
 
 TEST(TraceHostTool, TextFormShowsEveryFieldInABlockPerEvent) {
-  const TemporaryFile script(R"({"call":"message","level":5,"module":3,"code":4,"text":"two\nlines"})");
+  const TemporaryFile script(
+      R"({"call":"message","level":5,"module":3,"code":4,"text":"two\nlines"})");
   const ToolRun run = RunTraceHost(L"\"" + script.path() + L"\"");
   EXPECT_EQ(run.exitCode, 0u) << run.err;
   EXPECT_EQ(run.err, "");
   const std::regex block(
-      "event [0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}  level 5  thread [1-9][0-9]*\n"
+      "event [0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}  level 5  thread "
+      "[1-9][0-9]*\n"
       "  time [0-9]+ \\([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} UTC\\)\n"
       "  data Module 3  ErrorCode 4\n"
       "  record version 1  type group 4  type code 5\n"
@@ -246,8 +268,9 @@ TEST(TraceHostTool, HelpAndVersionGoToStandardOutput) {
   const ToolRun help = RunTraceHost(L"--help");
   EXPECT_EQ(help.exitCode, 0u);
   EXPECT_EQ(help.err, "");
-  for (const char* part : {"usage: trace-host [options] [script]", "--threads N", "--repeat N", "--library PATH",
-                           "Script: one trace call per line", "Examples:", "Exit codes:", "  5  "}) {
+  for (const char* part :
+       {"usage: trace-host [options] [script]", "--threads N", "--repeat N", "--library PATH",
+        "Script: one trace call per line", "Examples:", "Exit codes:", "  5  "}) {
     EXPECT_NE(help.out.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(help.out.find('\r'), std::string::npos);
@@ -314,7 +337,8 @@ TEST(TraceHostTool, BadScriptsExitWithThreeNamingLineAndReason) {
   const std::wstring missing = TestSupport::ProgramFolder() + L"no-such-script.jsonl";
   const ToolRun unreadable = RunTraceHost(L"\"" + missing + L"\"");
   EXPECT_EQ(unreadable.exitCode, 3u);
-  EXPECT_EQ(unreadable.err, "trace-host: cannot read " + Utf8(missing) + ": " + TraceHostTest::SystemErrorText(2) + "\n");
+  EXPECT_EQ(unreadable.err, "trace-host: cannot read " + Utf8(missing) + ": " +
+                                TraceHostTest::SystemErrorText(2) + "\n");
 }
 
 TEST(TraceHostTool, LibrariesThatCannotServeExitWithFourOrFive) {
