@@ -216,7 +216,7 @@ def allocation_rows(table):
 def serializer_rows(table):
     table.times("PackJobMessageData, one event's packed identity", "native",
                 time_of(table, "native", "BM_PackJobMessageData"), "tinyxml2 printer",
-                time_of(table, "native", "BM_PackedObject_Tinyxml2Printer"), 1.0)
+                time_of(table, "native", "BM_PackedObject_Tinyxml2Printer"), 0.4)
     xml = table.find("native", "BM_XmlText_Hollin")
     figure = "XML text writing"
     if xml and "label" in xml:
